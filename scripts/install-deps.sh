@@ -1,0 +1,36 @@
+#!/bin/sh
+# Installs the Debian packages named in the given deps/ lists that are not installed yet.
+# Quiet and quick when everything is already there.
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+wanted=""
+for list in "$@"; do
+    wanted="$wanted $(sed -e 's/#.*//' "$here/deps/$list.txt")"
+done
+
+missing=""
+for pkg in $wanted; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
+        missing="$missing $pkg"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+    as_root="sudo"
+else
+    echo "Missing packages:$missing" >&2
+    echo "Install them as root: apt-get install$missing" >&2
+    exit 1
+fi
+
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+# A fresh machine has empty package lists; refresh once when a package is unknown.
+if ! $as_root apt-get install -y -q --no-install-recommends $missing; then
+    $as_root apt-get update -q
+    $as_root apt-get install -y -q --no-install-recommends $missing
+fi

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// Raised when a sound file cannot be opened: missing, empty or not playable.
+class EMCIDeviceError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// One wave file, opened and decoded once, played asynchronously.
+class ISoundPlayer
+{
+public:
+    virtual ~ISoundPlayer() = default;
+    /// Plays from the start after the end was reached; while still playing it just goes on.
+    /// Errors on play are swallowed: the game carries on silently.
+    virtual void Play() = 0;
+    virtual bool IsPlaying() const = 0;
+    virtual const std::string &FileName() const = 0;
+};
+
+/// Opens players; the game uses the SDL backend, tests a recording fake.
+class ISoundService
+{
+public:
+    virtual ~ISoundService() = default;
+    /// Opens fileName relative to the working directory; throws EMCIDeviceError on failure.
+    virtual std::unique_ptr<ISoundPlayer> Open(const std::string &fileName) = 0;
+};
+
+/// The service windows open their players through. Never null once set.
+ISoundService &SoundService();
+void SetSoundService(std::shared_ptr<ISoundService> service);

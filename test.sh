@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs what is missing, builds, and runs the whole suite headless.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/scripts/install-deps.sh" build game test
+
+build="$here/build/ci"
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVEDAD_WERROR=ON >/dev/null
+fi
+cmake --build "$build" --parallel "$(nproc)"
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" "$@"
