@@ -33,6 +33,7 @@ public:
     virtual std::unique_ptr<ISoundPlayer> Open(const std::string &fileName) = 0;
 };
 
-/// The service windows open their players through. Never null once set.
+/// The service windows open their players through: the SDL backend until another is set.
 ISoundService &SoundService();
+/// Replaces the service for players opened from now on; null goes back to the SDL backend.
 void SetSoundService(std::shared_ptr<ISoundService> service);

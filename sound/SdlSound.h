@@ -1,0 +1,56 @@
+#pragma once
+
+#include "SoundPlayer.h"
+
+#include <memory>
+#include <string>
+
+struct Mix_Chunk;
+class SdlAudioDevice;
+
+/// Plays wave files through SDL2_mixer. Without a sound device it plays silently on SDL's
+/// "dummy" driver, which still keeps time, so IsPlaying behaves as with a real device.
+class SdlSoundService : public ISoundService
+{
+public:
+    SdlSoundService() = default;
+    SdlSoundService(const SdlSoundService &) = delete;
+    SdlSoundService &operator=(const SdlSoundService &) = delete;
+    ~SdlSoundService() override;
+
+    /// Opens the audio device on first use, then decodes the whole file at once.
+    std::unique_ptr<ISoundPlayer> Open(const std::string &fileName) override;
+
+private:
+    std::shared_ptr<SdlAudioDevice> m_device;
+};
+
+/// One decoded file on a mixer channel of its own, so different sounds can overlap.
+class SdlSoundPlayer : public ISoundPlayer
+{
+public:
+    SdlSoundPlayer(const SdlSoundPlayer &) = delete;
+    SdlSoundPlayer &operator=(const SdlSoundPlayer &) = delete;
+    ~SdlSoundPlayer() override;
+
+    void Play() override;
+    bool IsPlaying() const override;
+    const std::string &FileName() const override;
+
+    /// How many times Play has started the sound from its beginning.
+    int StartCount() const { return m_startCount; }
+    /// The mixer's text for the last Play that failed; empty while none has.
+    const std::string &PlayError() const { return m_playError; }
+
+private:
+    friend class SdlSoundService;
+    SdlSoundPlayer(std::shared_ptr<SdlAudioDevice> device, std::string fileName, Mix_Chunk *chunk,
+                   int channel);
+
+    std::shared_ptr<SdlAudioDevice> m_device;
+    std::string m_fileName;
+    Mix_Chunk *m_chunk;
+    int m_channel;
+    int m_startCount = 0;
+    std::string m_playError;
+};

@@ -1,0 +1,300 @@
+#include "SdlSound.h"
+#include "SoundPlayer.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A mono 16-bit 22050 Hz PCM wave of a soft tone, written byte by byte.
+QByteArray Wave(int milliseconds, double frequency = 440.0)
+{
+    const int rate = 22050;
+    const int samples = rate * milliseconds / 1000;
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + 2 * samples);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(2 * rate)
+        << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(2 * samples);
+    for (int i = 0; i < samples; ++i)
+        out << qint16(8000 * std::sin(2 * M_PI * frequency * i / rate));
+    return data;
+}
+
+void WriteFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+SdlSoundPlayer &Sdl(const std::unique_ptr<ISoundPlayer> &player)
+{
+    return dynamic_cast<SdlSoundPlayer &>(*player);
+}
+
+// Collects what is written to standard error while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+        : m_file(std::tmpfile())
+        , m_saved(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        dup2(fileno(m_file), STDERR_FILENO);
+    }
+    ~StderrCapture()
+    {
+        Stop();
+        std::fclose(m_file);
+    }
+    QString Text()
+    {
+        Stop();
+        std::rewind(m_file);
+        QByteArray text;
+        char buffer[512];
+        while (const size_t n = std::fread(buffer, 1, sizeof buffer, m_file))
+            text.append(buffer, qsizetype(n));
+        return QString::fromUtf8(text);
+    }
+
+private:
+    void Stop()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+    std::FILE *m_file;
+    int m_saved;
+};
+
+class NoSoundService : public ISoundService
+{
+public:
+    std::unique_ptr<ISoundPlayer> Open(const std::string &) override { return nullptr; }
+};
+
+} // namespace
+
+class TestSdlSound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aFileThatCannotBeOpenedThrowsNamingItAndWhy_data();
+    void aFileThatCannotBeOpenedThrowsNamingItAndWhy();
+    void anOpenedSoundWaitsForPlay();
+    void aSecondPlayWhilePlayingDoesNotRestart();
+    void playAfterTheEndPlaysAgainFromTheStart();
+    void twoDifferentSoundsPlayAtOnce();
+    void manySoundsEachKeepAChannelOfTheirOwn();
+    void aPlayerOutlivesItsService();
+    void withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce();
+    void theGlobalServiceIsSdlUntilAnotherIsSet();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_home;
+    std::unique_ptr<SdlSoundService> m_service;
+};
+
+void TestSdlSound::initTestCase()
+{
+    // Run by hand as under CTest: silent, and the fallback below is the only one.
+    qputenv("SDL_AUDIODRIVER", "dummy");
+}
+
+void TestSdlSound::init()
+{
+    m_home = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_service = std::make_unique<SdlSoundService>();
+}
+
+void TestSdlSound::cleanup()
+{
+    m_service.reset();
+    QDir::setCurrent(m_home);
+    m_dir.reset();
+}
+
+void TestSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("isFolder");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing") << u"rätt.wav"_s << QByteArray() << false
+                             << u"Cannot open sound file rätt.wav: file not found"_s;
+    QTest::newRow("empty") << u"fel.wav"_s << QByteArray("") << false
+                           << u"Cannot open sound file fel.wav: the file is empty"_s;
+    QTest::newRow("garbage") << u"smack.wav"_s << QByteArray("no sound in here, just words") << false
+                             << u"Cannot open sound file smack.wav: not a playable wave file ("_s;
+    QTest::newRow("header without samples") << u"tack.wav"_s << Wave(0) << false
+                                            << u"Cannot open sound file tack.wav: the file holds no sound"_s;
+    QTest::newRow("folder") << u"g1.wav"_s << QByteArray() << true
+                            << u"Cannot open sound file g1.wav: it is a folder, not a file"_s;
+}
+
+void TestSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, isFolder);
+    QFETCH(QString, message);
+    if (isFolder)
+        QVERIFY(QDir().mkdir(name));
+    else if (!content.isNull())
+        WriteFile(name, content);
+
+    try {
+        m_service->Open(name.toStdString());
+        QFAIL("Open did not throw");
+    } catch (const EMCIDeviceError &error) {
+        const QString what = QString::fromStdString(error.what());
+        QVERIFY2(what.startsWith(message), qPrintable(what));
+    }
+}
+
+void TestSdlSound::anOpenedSoundWaitsForPlay()
+{
+    WriteFile(u"rätt.wav"_s, Wave(150));
+    const auto player = m_service->Open("rätt.wav");
+    QCOMPARE(player->FileName(), std::string("rätt.wav"));
+    QVERIFY(!player->IsPlaying());
+    QCOMPARE(Sdl(player).StartCount(), 0);
+}
+
+void TestSdlSound::aSecondPlayWhilePlayingDoesNotRestart()
+{
+    WriteFile("fel.wav", Wave(300));
+    const auto player = m_service->Open("fel.wav");
+    player->Play();
+    QVERIFY(player->IsPlaying());
+    QTest::qWait(50);
+    player->Play();
+    QVERIFY(player->IsPlaying());
+    QCOMPARE(Sdl(player).StartCount(), 1);
+    QVERIFY(Sdl(player).PlayError().empty());
+}
+
+void TestSdlSound::playAfterTheEndPlaysAgainFromTheStart()
+{
+    WriteFile("fel.wav", Wave(200));
+    const auto player = m_service->Open("fel.wav");
+    player->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlaying(), 5000);
+
+    QElapsedTimer clock;
+    clock.start();
+    player->Play();
+    QCOMPARE(Sdl(player).StartCount(), 2);
+    QVERIFY(player->IsPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlaying(), 5000);
+    // Resumed at the end it would stop at once; from the start it lasts about its length.
+    QVERIFY2(clock.elapsed() >= 120, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestSdlSound::twoDifferentSoundsPlayAtOnce()
+{
+    WriteFile("vinner.wav", Wave(400, 523.0));
+    WriteFile("g1.wav", Wave(400, 659.0));
+    const auto vinner = m_service->Open("vinner.wav");
+    const auto g1 = m_service->Open("g1.wav");
+    vinner->Play();
+    g1->Play();
+    QVERIFY(vinner->IsPlaying());
+    QVERIFY(g1->IsPlaying());
+}
+
+void TestSdlSound::manySoundsEachKeepAChannelOfTheirOwn()
+{
+    WriteFile("smack.wav", Wave(500));
+    std::vector<std::unique_ptr<ISoundPlayer>> players;
+    for (int i = 0; i < 24; ++i)
+        players.push_back(m_service->Open("smack.wav"));
+    for (auto &player : players)
+        player->Play();
+    for (auto &player : players)
+        QVERIFY(player->IsPlaying());
+    // A closed player gives its channel back without stopping the others.
+    players.erase(players.begin() + 3);
+    players.push_back(m_service->Open("smack.wav"));
+    QVERIFY(players.front()->IsPlaying());
+    QVERIFY(!players.back()->IsPlaying());
+}
+
+void TestSdlSound::aPlayerOutlivesItsService()
+{
+    WriteFile("tack.wav", Wave(200));
+    auto player = m_service->Open("tack.wav");
+    m_service.reset();
+    player->Play();
+    QVERIFY(player->IsPlaying());
+    player.reset();
+
+    // The device closed with the last player and opens again for a new service.
+    m_service = std::make_unique<SdlSoundService>();
+    player = m_service->Open("tack.wav");
+    player->Play();
+    QVERIFY(player->IsPlaying());
+}
+
+void TestSdlSound::withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce()
+{
+    WriteFile("namvg.wav", Wave(200));
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    QString said;
+    {
+        StderrCapture capture;
+        for (int round = 0; round < 2; ++round) {
+            SdlSoundService service;
+            const auto player = service.Open("namvg.wav");
+            player->Play();
+            QVERIFY(player->IsPlaying());
+        }
+        said = capture.Text();
+    }
+    qputenv("SDL_AUDIODRIVER", driver);
+    QCOMPARE(said, u"vovedad: no sound device found, playing silently\n"_s);
+}
+
+void TestSdlSound::theGlobalServiceIsSdlUntilAnotherIsSet()
+{
+    QVERIFY(dynamic_cast<SdlSoundService *>(&SoundService()));
+    QCOMPARE(&SoundService(), &SoundService());
+
+    auto other = std::make_shared<NoSoundService>();
+    SetSoundService(other);
+    QCOMPARE(&SoundService(), other.get());
+
+    SetSoundService(nullptr);
+    QVERIFY(dynamic_cast<SdlSoundService *>(&SoundService()));
+}
+
+QTEST_GUILESS_MAIN(TestSdlSound)
+#include "tst_sound.moc"

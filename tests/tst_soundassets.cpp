@@ -1,0 +1,133 @@
+#include "SdlSound.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSounds = QStringLiteral(VOVEDAD_SOURCE_DIR "/assets/sounds/");
+const QStringList kNames = {u"rätt.wav"_s, u"fel.wav"_s, u"vinner.wav"_s, u"g1.wav"_s,
+                            u"namvg.wav"_s, u"smack.wav"_s, u"tack.wav"_s};
+
+struct WaveFormat
+{
+    quint16 encoding = 0;
+    quint16 channels = 0;
+    quint32 rate = 0;
+    quint16 bits = 0;
+    QByteArray samples;
+};
+
+// Walks the RIFF chunks of a wave file for its format and sample data.
+WaveFormat ReadWave(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QDataStream in(&file);
+    in.setByteOrder(QDataStream::LittleEndian);
+    char tag[4];
+    quint32 size = 0;
+    in.readRawData(tag, 4);
+    in >> size;
+    char wave[4];
+    in.readRawData(wave, 4);
+    if (QByteArray(tag, 4) != "RIFF" || QByteArray(wave, 4) != "WAVE")
+        return {};
+    WaveFormat format;
+    while (in.readRawData(tag, 4) == 4) {
+        in >> size;
+        const QByteArray body = file.read(size + (size & 1));
+        QDataStream chunk(body);
+        chunk.setByteOrder(QDataStream::LittleEndian);
+        if (QByteArray(tag, 4) == "fmt ") {
+            quint32 byteRate;
+            quint16 blockAlign;
+            chunk >> format.encoding >> format.channels >> format.rate >> byteRate >> blockAlign
+                >> format.bits;
+        } else if (QByteArray(tag, 4) == "data") {
+            format.samples = body.left(size);
+        }
+    }
+    return format;
+}
+
+double RmsDb(const QByteArray &samples)
+{
+    const auto *values = reinterpret_cast<const qint16 *>(samples.constData());
+    const qsizetype count = samples.size() / 2;
+    double sum = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        sum += double(values[i]) * values[i];
+    return 20 * std::log10(std::sqrt(sum / double(count)) / 32768.0);
+}
+
+} // namespace
+
+class TestSoundAssets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void theFolderHoldsExactlyTheSevenSounds();
+    void eachSoundOpensAndIsShortMono16Bit22050Hz_data();
+    void eachSoundOpensAndIsShortMono16Bit22050Hz();
+    void noSoundIsMuchLouderThanAnother();
+};
+
+void TestSoundAssets::initTestCase()
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+}
+
+void TestSoundAssets::theFolderHoldsExactlyTheSevenSounds()
+{
+    QStringList expected = kNames;
+    expected.sort();
+    QCOMPARE(QDir(kSounds).entryList(QDir::Files, QDir::Name), expected);
+}
+
+void TestSoundAssets::eachSoundOpensAndIsShortMono16Bit22050Hz_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : kNames)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestSoundAssets::eachSoundOpensAndIsShortMono16Bit22050Hz()
+{
+    QFETCH(QString, name);
+    const QString path = kSounds + name;
+
+    SdlSoundService service;
+    const auto player = service.Open(path.toStdString());
+    QVERIFY(!player->IsPlaying());
+
+    const WaveFormat format = ReadWave(path);
+    QCOMPARE(format.encoding, quint16(1));
+    QCOMPARE(format.channels, quint16(1));
+    QCOMPARE(format.bits, quint16(16));
+    QCOMPARE(format.rate, quint32(22050));
+    const double seconds = format.samples.size() / 2 / 22050.0;
+    QVERIFY2(seconds > 0.05 && seconds < 2.0, qPrintable(QString::number(seconds)));
+}
+
+void TestSoundAssets::noSoundIsMuchLouderThanAnother()
+{
+    double quietest = 0;
+    double loudest = -200;
+    for (const QString &name : kNames) {
+        const double level = RmsDb(ReadWave(kSounds + name).samples);
+        quietest = std::min(quietest, level);
+        loudest = std::max(loudest, level);
+    }
+    QVERIFY2(loudest - quietest < 3.0,
+             qPrintable(u"RMS from %1 to %2 dB"_s.arg(quietest).arg(loudest)));
+}
+
+QTEST_GUILESS_MAIN(TestSoundAssets)
+#include "tst_soundassets.moc"
