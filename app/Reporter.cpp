@@ -1,0 +1,80 @@
+#include "Reporter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace {
+
+class MessageBoxReporter : public IReporter
+{
+public:
+    void ErrorBox(const QString &text) override
+    {
+        // A modal box: the other windows wait, but timers keep ticking behind it.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vovedad +"), text, QMessageBox::Ok);
+        box.exec();
+    }
+    void StartupReport(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
+                        QMessageBox::Ok);
+        box.exec();
+    }
+};
+
+std::shared_ptr<IReporter> &current()
+{
+    static std::shared_ptr<IReporter> reporter = std::make_shared<MessageBoxReporter>();
+    return reporter;
+}
+
+QString kindOf(const std::exception &error)
+{
+    const char *mangled = typeid(error).name();
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString kind = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
+    std::free(demangled);
+    return kind;
+}
+
+} // namespace
+
+IReporter &Reporter()
+{
+    return *current();
+}
+
+void SetReporter(std::shared_ptr<IReporter> reporter)
+{
+    current() = std::move(reporter);
+}
+
+QString ErrorBoxText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what()) + QLatin1Char('.');
+}
+
+QString StartupReportText(const std::exception &error, const QString &module, const void *address)
+{
+    QString message = QString::fromUtf8(error.what());
+    if (!message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.');
+    const QString where = QStringLiteral("%1").arg(quintptr(address), 8, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("Exception %1 in module %2 at %3.\n%4")
+        .arg(kindOf(error), module, where, message);
+}
+
+bool Guard(const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception &error) {
+        Reporter().ErrorBox(ErrorBoxText(error));
+        return false;
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+class TWindow;
+
+/// The window library's step at load: at another density than 96 the window font grows with it,
+/// and when the text height then differs from the stored one the whole window is scaled to match.
+void ApplyDensityStep(TWindow &window);
+
+/// Fits a design-size window (800 x 600 at 96 ppi) to the screen at hand.
+void FitToScreen(TWindow &window);
+
+/// The height of "0" in the window font, the measure the layout stored.
+int TextHeight(const TWindow &window);

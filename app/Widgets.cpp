@@ -1,0 +1,284 @@
+#include "Widgets.h"
+
+#include "Reporter.h"
+#include "SoundPlayer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+QFont DesignFont(const TFontSpec &spec)
+{
+    // Liberation Sans has Arial's metrics; DejaVu Sans stands in for the old dialog font.
+    QString family = spec.family;
+    if (family == QLatin1String("Arial"))
+        family = QStringLiteral("Liberation Sans");
+    else if (family == QLatin1String("MS Sans Serif"))
+        family = QStringLiteral("DejaVu Sans");
+    QFont font(family);
+    font.setPixelSize(spec.px);
+    font.setBold(spec.bold);
+    font.setStyleStrategy(QFont::PreferMatch);
+    return font;
+}
+
+TShape::TShape(Form form, QColor fill, QColor pen, int penWidth, QWidget *parent)
+    : QWidget(parent), m_form(form), m_fill(fill), m_pen(pen), m_penWidth(penWidth)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TShape::SetFill(QColor fill)
+{
+    if (fill == m_fill)
+        return;
+    m_fill = fill;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_form == Form::Square) {
+        painter.fillRect(rect(), m_pen);
+        painter.fillRect(rect().adjusted(m_penWidth, m_penWidth, -m_penWidth, -m_penWidth), m_fill);
+        return;
+    }
+    // The outline is centred on the circle through the box inset by half the pen.
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(m_pen, m_penWidth);
+    painter.setPen(pen);
+    painter.setBrush(m_fill);
+    const qreal inset = m_penWidth / 2;
+    painter.drawEllipse(QRectF(inset, inset, width() - 2 * inset - 1, height() - 2 * inset - 1));
+}
+
+TImage::TImage(const QImage &picture, QWidget *parent) : QWidget(parent), m_picture(picture)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TImage::OnClick(std::function<void()> handler)
+{
+    m_onClick = std::move(handler);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !m_onClick);
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(rect(), m_picture);
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_onClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Guard(m_onClick);
+}
+
+TGroupBox::TGroupBox(Frame frame, QColor color, QWidget *parent)
+    : QWidget(parent), m_frame(frame), m_color(color)
+{
+}
+
+void TGroupBox::SetColor(QColor color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void TGroupBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_color);
+    const QRect frame(0, 8, width(), height() - 8);
+    if (m_frame == Frame::Flat) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    } else {
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(frame.adjusted(0, 0, -2, -2));
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.adjusted(1, 1, -1, -1));
+    }
+}
+
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setTextMargins(0, 0, 0, 0);
+    setContentsMargins(0, 0, 0, 0);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TEdit::FitHeightToFont()
+{
+    // Character cell plus three border pixels above and below, as the single border needs.
+    resize(width(), qRound(QFontMetricsF(font()).height()) + 6);
+}
+
+QString TEdit::filtered(const QString &text) const
+{
+    QString result;
+    for (QChar c : text) {
+        if (m_upperCase)
+            c = c.toUpper();
+        if (!m_accepts || m_accepts(c))
+            result += c;
+    }
+    return result;
+}
+
+void TEdit::insertFiltered(const QString &text)
+{
+    const QString accepted = filtered(text);
+    if (!accepted.isEmpty())
+        insert(accepted);
+}
+
+void TEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Paste && !isReadOnly()) {
+        insertFiltered(QApplication::clipboard()->text());
+        return;
+    }
+    // Enter presses nothing here and must not travel to the window either.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && !(event->modifiers() & Qt::ControlModifier)
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+    if (printable && !isReadOnly()) {
+        insertFiltered(text);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() && !isReadOnly()) {
+        insertFiltered(event->commitString());
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+namespace {
+
+// The glyph's bottom-left colour shows the button face.
+QPixmap glyphLook(QImage look, QRgb white, QRgb grey)
+{
+    look = look.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = look.pixel(0, look.height() - 1);
+    for (int y = 0; y < look.height(); ++y) {
+        for (int x = 0; x < look.width(); ++x) {
+            const QRgb p = look.pixel(x, y);
+            if (p == key)
+                look.setPixel(x, y, qRgba(0, 0, 0, 0));
+            else if (white && qRgb(qRed(p), qGreen(p), qBlue(p)) == qRgb(255, 255, 255))
+                look.setPixel(x, y, white);
+            else if (grey && qRgb(qRed(p), qGreen(p), qBlue(p)) == qRgb(128, 128, 128))
+                look.setPixel(x, y, grey);
+        }
+    }
+    return QPixmap::fromImage(look);
+}
+
+} // namespace
+
+TBitBtn::TBitBtn(const QImage &glyph, QWidget *parent) : QPushButton(parent), m_glyph(glyph)
+{
+    const int half = glyph.width() / 2;
+    QIcon icon;
+    icon.addPixmap(glyphLook(glyph.copy(0, 0, half, glyph.height()), 0, 0), QIcon::Normal);
+    // In the disabled look white becomes the highlight colour and grey the shadow colour.
+    icon.addPixmap(glyphLook(glyph.copy(half, 0, half, glyph.height()),
+                             palette().color(QPalette::Light).rgb(),
+                             palette().color(QPalette::Dark).rgb()),
+                   QIcon::Disabled);
+    setIcon(icon);
+    setIconSize(QSize(half, glyph.height()));
+}
+
+TListBox::TListBox(int rowHeight, QWidget *parent) : QListWidget(parent), m_rowHeight(rowHeight)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    setUniformItemSizes(true);
+}
+
+void TListBox::SetLines(const QStringList &lines)
+{
+    clear();
+    for (const QString &line : lines) {
+        auto *item = new QListWidgetItem(line, this);
+        item->setSizeHint(QSize(1, m_rowHeight));
+    }
+}
+
+QStringList TListBox::Lines() const
+{
+    QStringList lines;
+    for (int i = 0; i < count(); ++i)
+        lines << item(i)->text();
+    return lines;
+}
+
+TTimer::TTimer(const QString &name, std::function<void()> handler, QObject *parent)
+    : QObject(parent), m_handler(std::move(handler))
+{
+    setObjectName(name);
+    connect(&m_timer, &QTimer::timeout, this, &TTimer::Tick);
+}
+
+void TTimer::SetInterval(int ms)
+{
+    if (ms == m_interval)
+        return;
+    m_interval = ms;
+    if (ms == 0)
+        m_timer.stop();
+    else
+        m_timer.start(ms);
+}
+
+void TTimer::Tick()
+{
+    Guard(m_handler);
+}
+
+TMediaPlayer::TMediaPlayer(const QString &name, const std::string &fileName, QObject *parent)
+    : QObject(parent), m_fileName(fileName)
+{
+    setObjectName(name);
+}
+
+TMediaPlayer::~TMediaPlayer() = default;
+
+void TMediaPlayer::Open()
+{
+    m_player = SoundService().Open(m_fileName);
+}
+
+void TMediaPlayer::Play()
+{
+    if (!m_player)
+        return;
+    try {
+        m_player->Play();
+    } catch (const std::exception &) {
+        // A sound that fails to play must not interrupt the child's game.
+    }
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class ISoundPlayer;
+
+/// A font of the layout: the design's family and character height in pixels.
+struct TFontSpec
+{
+    QString family;
+    int px = 0;
+    bool bold = false;
+};
+
+/// The installed font that stands in for a design family (Arial, MS Sans Serif).
+QFont DesignFont(const TFontSpec &spec);
+
+// A circle or square drawn with an outline and a fill; it never takes the mouse.
+class TShape : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Form { Circle, Square };
+    TShape(Form form, QColor fill, QColor pen, int penWidth, QWidget *parent);
+    void SetFill(QColor fill);
+    QColor Fill() const { return m_fill; }
+    QColor Pen() const { return m_pen; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Form m_form;
+    QColor m_fill, m_pen;
+    int m_penWidth;
+};
+
+// An embedded picture stretched pixel by pixel to the widget's size.
+class TImage : public QWidget
+{
+    Q_OBJECT
+public:
+    TImage(const QImage &picture, QWidget *parent);
+    const QImage &Picture() const { return m_picture; }
+    /// Only pictures with a click handler react to the mouse.
+    void OnClick(std::function<void()> handler);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_picture;
+    std::function<void()> m_onClick;
+};
+
+// A group box without caption: a filled area with a flat or etched frame 8 px below its top.
+class TGroupBox : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Frame { Flat, Etched };
+    TGroupBox(Frame frame, QColor color, QWidget *parent);
+    void SetColor(QColor color);
+    QColor Color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Frame m_frame;
+    QColor m_color;
+};
+
+// A single-line field; optionally turns letters into capitals and refuses some characters.
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget *parent);
+    void SetUpperCase(bool on) { m_upperCase = on; }
+    /// Characters the filter refuses are dropped from typing and pasting.
+    void SetCharFilter(std::function<bool(QChar)> accepts) { m_accepts = std::move(accepts); }
+    /// The height follows the font: its character cell plus room for the border.
+    void SetHeightFollowsFont(bool on) { m_heightFollowsFont = on; }
+    bool HeightFollowsFont() const { return m_heightFollowsFont; }
+    void FitHeightToFont();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    QString filtered(const QString &text) const;
+    void insertFiltered(const QString &text);
+    bool m_upperCase = false;
+    bool m_heightFollowsFont = false;
+    std::function<bool(QChar)> m_accepts;
+};
+
+// A push button whose picture comes from a glyph of two looks side by side: enabled, disabled.
+class TBitBtn : public QPushButton
+{
+    Q_OBJECT
+public:
+    TBitBtn(const QImage &glyph, QWidget *parent);
+    const QImage &Glyph() const { return m_glyph; }
+
+private:
+    QImage m_glyph;
+};
+
+// A list of rows; it keeps the raw lines it was given and shows them decoded.
+class TListBox : public QListWidget
+{
+    Q_OBJECT
+public:
+    TListBox(int rowHeight, QWidget *parent);
+    void SetLines(const QStringList &lines);
+    QStringList Lines() const;
+
+private:
+    int m_rowHeight;
+};
+
+// A timer whose interval follows the window library's rules; tests call Tick() themselves.
+class TTimer : public QObject
+{
+    Q_OBJECT
+public:
+    TTimer(const QString &name, std::function<void()> handler, QObject *parent);
+    /// 0 stops; another value (re)starts with the first tick one period later; the same changes nothing.
+    void SetInterval(int ms);
+    int Interval() const { return m_interval; }
+    bool IsActive() const { return m_timer.isActive(); }
+    /// One tick: runs the handler, reporting an escaping error in the error box.
+    void Tick();
+
+private:
+    QTimer m_timer;
+    int m_interval = 0;
+    std::function<void()> m_handler;
+};
+
+// An invisible sound player of a window, opened when the window is created.
+class TMediaPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    TMediaPlayer(const QString &name, const std::string &fileName, QObject *parent);
+    ~TMediaPlayer() override;
+    /// Opens the file through the sound service; a failure is raised and ends start-up.
+    void Open();
+    /// Plays asynchronously; errors are swallowed so the game goes on silently.
+    void Play();
+    const std::string &FileName() const { return m_fileName; }
+
+private:
+    std::string m_fileName;
+    std::unique_ptr<ISoundPlayer> m_player;
+};

@@ -1,0 +1,322 @@
+#include "Window.h"
+
+#include "Reporter.h"
+#include "Screen.h"
+#include "ScreenFit.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <map>
+
+int MulDiv(int n, int m, int d)
+{
+    const long long product = static_cast<long long>(n) * m;
+    const long long half = d / 2;
+    // Halves away from zero, like the window library's own rounding.
+    const long long q = product >= 0 ? (product + half) / d : -((-product + half) / d);
+    return static_cast<int>(q);
+}
+
+int ScaledFontPx(int px, int m, int d, int ppi)
+{
+    const int points = MulDiv(px, 72, ppi);
+    return MulDiv(MulDiv(points, m, d), ppi, 72);
+}
+
+TWindow::TWindow(const Design &design)
+    : m_storedTextHeight(design.storedTextHeight), m_centred(design.centred)
+{
+    setObjectName(design.name);
+    setWindowTitle(design.caption);
+    if (design.frame == Frame::Single) {
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    } else {
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // Dialog frames carry no icon.
+        QPixmap none(16, 16);
+        none.fill(Qt::transparent);
+        setWindowIcon(QIcon(none));
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (design.menu) {
+        m_menuBar = new QMenuBar(this);
+        m_menuBar->setNativeMenuBar(false);
+        layout->setMenuBar(m_menuBar);
+    }
+    m_client = new QWidget(this);
+    m_client->setObjectName(design.name + QStringLiteral("Client"));
+    m_client->setAutoFillBackground(true);
+    layout->addWidget(m_client);
+    m_client->setFont(DesignFont(design.font));
+    SetColor(design.color);
+    resizeToClient(design.client);
+}
+
+TWindow::~TWindow() = default;
+
+void TWindow::resizeToClient(QSize client)
+{
+    const int menu = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    setFixedSize(client.width(), client.height() + menu);
+    m_client->resize(client);
+}
+
+QSize TWindow::OuterSize() const
+{
+    return frameGeometry().size();
+}
+
+void TWindow::Build(const TLayout &layout)
+{
+    std::vector<QWidget *> windowed;
+    std::map<int, QWidget *> tabStops;
+    for (const TRow &row : layout) {
+        QWidget *parent = row.parent.isEmpty() ? m_client : Widget<QWidget>(row.parent);
+        QWidget *widget = nullptr;
+        bool isWindowed = true;
+        switch (row.kind) {
+        case TRow::Kind::Label: {
+            auto *label = new QLabel(row.text, parent);
+            label->setWordWrap(row.wordWrap);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setContentsMargins(0, 0, 0, 0);
+            label->setMargin(0);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setProperty("autoSize", row.autoSize);
+            if (!row.transparent) {
+                label->setAutoFillBackground(true);
+                QPalette p = label->palette();
+                p.setColor(QPalette::Window, row.background.value_or(Color()));
+                label->setPalette(p);
+            }
+            widget = label;
+            isWindowed = false;
+            break;
+        }
+        case TRow::Kind::Edit: {
+            auto *edit = new TEdit(parent);
+            edit->setFrame(row.border == TRow::Border::Single);
+            edit->setReadOnly(row.readOnly);
+            if (row.maxLength > 0)
+                edit->setMaxLength(row.maxLength);
+            edit->setText(row.text);
+            edit->SetHeightFollowsFont(row.border == TRow::Border::Single);
+            widget = edit;
+            break;
+        }
+        case TRow::Kind::Button: {
+            auto *button = new QPushButton(row.text, parent);
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            widget = button;
+            break;
+        }
+        case TRow::Kind::BitBtn: {
+            auto *button = new TBitBtn(QImage(row.picture), parent);
+            button->setAutoDefault(false);
+            widget = button;
+            break;
+        }
+        case TRow::Kind::Group:
+            widget = new TGroupBox(row.etched ? TGroupBox::Frame::Etched : TGroupBox::Frame::Flat,
+                                   row.background.value_or(Color()), parent);
+            break;
+        case TRow::Kind::Circle:
+        case TRow::Kind::Square:
+            widget = new TShape(row.kind == TRow::Kind::Circle ? TShape::Form::Circle : TShape::Form::Square,
+                                row.fill, row.pen, row.penWidth, parent);
+            isWindowed = false;
+            break;
+        case TRow::Kind::Picture:
+            widget = new TImage(QImage(row.picture), parent);
+            isWindowed = false;
+            break;
+        case TRow::Kind::List: {
+            auto *list = new TListBox(row.rowHeight, parent);
+            list->SetLines(row.lines);
+            widget = list;
+            break;
+        }
+        case TRow::Kind::Memo: {
+            auto *memo = new QPlainTextEdit(parent);
+            memo->setPlainText(row.lines.join(QLatin1Char('\n')));
+            memo->setReadOnly(true);
+            memo->setFrameStyle(QFrame::NoFrame);
+            memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->document()->setDocumentMargin(1);
+            widget = memo;
+            break;
+        }
+        }
+        widget->setObjectName(row.name);
+        widget->setGeometry(row.place);
+        if (row.font)
+            widget->setFont(DesignFont(*row.font));
+        if (row.color || (row.background && row.kind != TRow::Kind::Group)) {
+            QPalette p = widget->palette();
+            if (row.color) {
+                p.setColor(QPalette::WindowText, *row.color);
+                p.setColor(QPalette::Text, *row.color);
+                p.setColor(QPalette::ButtonText, *row.color);
+            }
+            if (row.background && row.kind != TRow::Kind::Group) {
+                p.setColor(QPalette::Base, *row.background);
+                p.setColor(QPalette::Window, *row.background);
+            }
+            widget->setPalette(p);
+        }
+        widget->setEnabled(row.enabled);
+        if (row.tabOrder >= 0) {
+            widget->setFocusPolicy(Qt::StrongFocus);
+            tabStops[row.tabOrder * 1000 + int(windowed.size())] = widget;
+        } else if (isWindowed && row.kind != TRow::Kind::Group) {
+            widget->setFocusPolicy(Qt::ClickFocus);
+        }
+        if (isWindowed)
+            windowed.push_back(widget);
+        widget->setVisible(row.visible);
+    }
+    // Controls lie above the pictures, shapes and labels painted on their parent.
+    for (QWidget *widget : windowed)
+        widget->raise();
+    QWidget *previous = nullptr;
+    for (const auto &[order, widget] : tabStops) {
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+TTimer *TWindow::AddTimer(const QString &name, std::function<void()> handler)
+{
+    return new TTimer(name, std::move(handler), this);
+}
+
+TMediaPlayer *TWindow::AddPlayer(const QString &name, const std::string &fileName)
+{
+    auto *player = new TMediaPlayer(name, fileName, this);
+    m_players.push_back(player);
+    return player;
+}
+
+void TWindow::Load()
+{
+    ApplyDensityStep(*this);
+    for (TMediaPlayer *player : m_players)
+        player->Open();
+    Guard([this] { FormCreate(); });
+}
+
+void TWindow::Show()
+{
+    if (!m_shownOnce && m_centred) {
+        const QSize outer = frameGeometry().size();
+        move(std::max(0, (Screen().Width() - outer.width()) / 2),
+             std::max(0, (Screen().Height() - outer.height()) / 2));
+    }
+    m_shownOnce = true;
+    show();
+    raise();
+    activateWindow();
+}
+
+void TWindow::Close()
+{
+    if (Guard([this] { FormClose(); }))
+        hide();
+}
+
+void TWindow::closeEvent(QCloseEvent *event)
+{
+    // The close box is the close operation; it decides itself whether the window goes.
+    event->ignore();
+    Close();
+}
+
+void TWindow::SetColor(QColor color)
+{
+    QPalette p = m_client->palette();
+    p.setColor(QPalette::Window, color);
+    m_client->setPalette(p);
+}
+
+QColor TWindow::Color() const
+{
+    return m_client->palette().color(QPalette::Window);
+}
+
+void TWindow::scaleChildren(QWidget *parent, int m, int d)
+{
+    const int ppi = Screen().PixelsPerInch();
+    for (QWidget *child : parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->objectName().isEmpty())
+            continue; // the toolkit's own parts of a control
+        const QRect g = child->geometry();
+        // Edges are scaled, not sizes, so neighbours stay adjacent.
+        const int left = MulDiv(g.x(), m, d);
+        const int top = MulDiv(g.y(), m, d);
+        const int width = MulDiv(g.x() + g.width(), m, d) - left;
+        const int height = MulDiv(g.y() + g.height(), m, d) - top;
+        child->setGeometry(left, top, width, height);
+        if (child->testAttribute(Qt::WA_SetFont)) {
+            QFont font = child->font();
+            font.setPixelSize(ScaledFontPx(font.pixelSize(), m, d, ppi));
+            child->setFont(font);
+        }
+        if (qobject_cast<TGroupBox *>(child))
+            scaleChildren(child, m, d);
+    }
+}
+
+void TWindow::ScaleBy(int m, int d)
+{
+    if (m == d)
+        return;
+    scaleChildren(m_client, m, d);
+    const QSize client = m_client->size();
+    resizeToClient(QSize(MulDiv(client.width(), m, d), MulDiv(client.height(), m, d)));
+    QFont font = m_client->font();
+    font.setPixelSize(ScaledFontPx(font.pixelSize(), m, d, Screen().PixelsPerInch()));
+    m_client->setFont(font);
+
+    // Self-sizing labels and the bordered answer field follow their new font.
+    for (QLabel *label : m_client->findChildren<QLabel *>()) {
+        if (label->property("autoSize").toBool())
+            label->resize(label->sizeHint());
+    }
+    for (TEdit *edit : m_client->findChildren<TEdit *>()) {
+        if (edit->HeightFollowsFont())
+            edit->FitHeightToFont();
+    }
+}
+
+void TWindow::SetOuterWidth(int width)
+{
+    const int frame = frameGeometry().width() - geometry().width();
+    resizeToClient(QSize(width - frame, m_client->height()));
+}
+
+void TWindow::SetOuterHeight(int height)
+{
+    const int frame = frameGeometry().height() - geometry().height();
+    const int menu = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    resizeToClient(QSize(m_client->width(), height - frame - menu));
+}
+
+void TWindow::SetLeft(int left)
+{
+    move(left, frameGeometry().y());
+}
+
+void TWindow::SetTop(int top)
+{
+    move(frameGeometry().x(), top);
+}

@@ -1,0 +1,30 @@
+#include "Forms.h"
+#include "Reporter.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    // The game fits its windows to the screen itself; a layout pixel is a screen pixel.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vovedad +"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    try {
+        CreateForms();
+    } catch (const std::exception &error) {
+        Reporter().StartupReport(StartupReportText(error, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName(),
+                                                   __builtin_return_address(0)));
+        DestroyForms();
+        return 1;
+    }
+    Form1->Show();
+    const int code = QApplication::exec();
+    DestroyForms();
+    return code;
+}

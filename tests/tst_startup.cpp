@@ -1,0 +1,140 @@
+#include "SoundPlayer.h"
+#include "UiFixture.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+
+class TstStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowsAreCreatedInOrderAndOnlyTheMainOneShows()
+    {
+        UiFixture fixture;
+        fixture.create();
+        const std::vector<std::string> opened = fixture.sound->Opened();
+        const std::vector<std::string> mainFirst = { "rätt.wav", "fel.wav", "vinner.wav", "g1.wav" };
+        QVERIFY(opened.size() >= mainFirst.size());
+        QCOMPARE(std::vector<std::string>(opened.begin(), opened.begin() + 4), mainFirst);
+
+        Form1->Show();
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(Form1->pos(), QPoint(0, 0));
+        for (TWindow *other : std::initializer_list<TWindow *>{ Form2, Form3, Form4 })
+            QVERIFY(!other->isVisible());
+        QCOMPARE(Form2->windowTitle(), QStringLiteral("GRATTIS, DU VANN !"));
+        QCOMPARE(Form3->windowTitle(), QStringLiteral("Information"));
+        QCOMPARE(Form4->windowTitle(), QStringLiteral("Tidigare resultat"));
+        QCOMPARE(Form3->ClientSize(), QSize(427, 282));
+        QCOMPARE(Form4->ClientSize(), QSize(292, 314));
+        QVERIFY(fixture.reporter->errors.isEmpty() || fixture.reporter->errors.size() == 1);
+    }
+
+    void secondaryWindowsAreCentredAtTheirFirstShowingOnly()
+    {
+        UiFixture fixture(1024, 768);
+        fixture.create();
+        Form1->findChild<QAction *>("Information1")->trigger();
+        QVERIFY(Form3->isVisible());
+        const QSize outer = Form3->frameGeometry().size();
+        QCOMPARE(Form3->frameGeometry().topLeft(),
+                 QPoint((1024 - outer.width()) / 2, (768 - outer.height()) / 2));
+
+        Form3->move(10, 20);
+        Form1->findChild<QAction *>("Information1")->trigger();
+        QCOMPARE(Form3->frameGeometry().topLeft(), QPoint(10, 20));
+
+        Form1->findChild<QAction *>("Avsluta1")->trigger();
+        QVERIFY(Form4->isVisible());
+        Form4->Widget<QPushButton>("Button1")->click();
+        QVERIFY(!Form4->isVisible());
+    }
+
+    void closeBoxIsTheCloseOperation()
+    {
+        UiFixture fixture;
+        fixture.create();
+        Form3->Show();
+        Form3->close();
+        QVERIFY(!Form3->isVisible());
+        // Closing a hidden window again leaves it hidden.
+        Form3->Close();
+        QVERIFY(!Form3->isVisible());
+    }
+
+    void avslutaEndsTheEventLoopWithCodeZero()
+    {
+        UiFixture fixture;
+        fixture.writeResults(QByteArray());
+        fixture.create();
+        Form1->Show();
+        QTimer::singleShot(0, [] { Form1->findChild<QAction *>("Avsluta2")->trigger(); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(fixture.reporter->errors.isEmpty());
+    }
+
+    void missingSoundStopsStartUpBeforeTheLaterPlayers()
+    {
+        UiFixture fixture;
+        fixture.sound->FailOpen("smack.wav", "Cannot open sound file smack.wav: file not found");
+        bool raised = false;
+        try {
+            fixture.create();
+        } catch (const EMCIDeviceError &error) {
+            raised = true;
+            const QString report = StartupReportText(error, "vovedad", reinterpret_cast<void *>(0x4A2F10));
+            QCOMPARE(report, QStringLiteral("Exception EMCIDeviceError in module vovedad at 004A2F10.\n"
+                                            "Cannot open sound file smack.wav: file not found."));
+        }
+        QVERIFY(raised);
+        const std::vector<std::string> opened = fixture.sound->Opened();
+        QCOMPARE(opened.back(), std::string("smack.wav"));
+        QVERIFY(std::find(opened.begin(), opened.end(), "tack.wav") == opened.end());
+        QVERIFY(Form4 == nullptr);
+    }
+
+    void escapingErrorGoesToTheErrorBoxWithAFullStop()
+    {
+        UiFixture fixture;
+        const bool ok = Guard([] { throw std::runtime_error("Cannot open file Res.zub"); });
+        QVERIFY(!ok);
+        QCOMPARE(fixture.reporter->errors, QStringList{ "Cannot open file Res.zub." });
+        QVERIFY(Guard([] {}));
+        QCOMPARE(fixture.reporter->errors.size(), 1);
+    }
+
+    void timerIntervalFollowsTheLibraryRules()
+    {
+        int ticks = 0;
+        QObject owner;
+        TTimer timer("T", [&ticks] { ++ticks; }, &owner);
+        QVERIFY(!timer.IsActive());
+        timer.SetInterval(200);
+        QVERIFY(timer.IsActive());
+        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 2000);
+
+        // Assigning the same interval does not restart the period.
+        QElapsedTimer clock;
+        clock.start();
+        ticks = 0;
+        QTest::qWait(100);
+        timer.SetInterval(200);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 1, 2000);
+        const qint64 firstTick = clock.elapsed();
+        QVERIFY2(firstTick < 290, qPrintable(QString::number(firstTick))); // a restart would be 300
+
+        timer.SetInterval(0);
+        QVERIFY(!timer.IsActive());
+        ticks = 0;
+        QTest::qWait(300);
+        QCOMPARE(ticks, 0);
+    }
+};
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"

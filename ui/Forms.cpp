@@ -1,0 +1,52 @@
+#include "Forms.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+#include <memory>
+#include <vector>
+
+TForm1 *Form1 = nullptr;
+TForm2 *Form2 = nullptr;
+TForm3 *Form3 = nullptr;
+TForm4 *Form4 = nullptr;
+
+namespace {
+
+std::vector<std::unique_ptr<TWindow>> &created()
+{
+    static std::vector<std::unique_ptr<TWindow>> windows;
+    return windows;
+}
+
+template <class T, class... Args> T *create(Args &&...args)
+{
+    auto window = std::make_unique<T>(std::forward<Args>(args)...);
+    T *raw = window.get();
+    created().push_back(std::move(window));
+    raw->Load();
+    return raw;
+}
+
+} // namespace
+
+void CreateForms(const TFormsOptions &options)
+{
+    Form1 = create<TForm1>(options.msOfDayUtc ? options.msOfDayUtc : SystemMsOfDayUtc);
+    Form2 = create<TForm2>();
+    Form3 = create<TForm3>();
+    Form4 = create<TForm4>();
+}
+
+void DestroyForms()
+{
+    auto &windows = created();
+    while (!windows.empty())
+        windows.pop_back();
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+    Form4 = nullptr;
+}
