@@ -89,12 +89,8 @@ void TWindow::Build(const TLayout &layout)
             label->setMargin(0);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             label->setProperty("autoSize", row.autoSize);
-            if (!row.transparent) {
-                label->setAutoFillBackground(true);
-                QPalette p = label->palette();
-                p.setColor(QPalette::Window, row.background.value_or(Color()));
-                label->setPalette(p);
-            }
+            // An opaque label without a colour of its own shows its window's, whatever it becomes.
+            label->setAutoFillBackground(!row.transparent);
             widget = label;
             isWindowed = false;
             break;
