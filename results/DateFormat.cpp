@@ -1,0 +1,230 @@
+#include "DateFormat.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString DefaultShortPicture = QStringLiteral("m/d/yy");
+const QString DefaultLongPicture = QStringLiteral("mmmm d, yyyy");
+const QString DefaultSeparator = QStringLiteral("/");
+
+const QStringList EnglishShortMonths
+    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+const QStringList EnglishLongMonths = { "January", "February", "March", "April", "May", "June",
+    "July", "August", "September", "October", "November", "December" };
+const QStringList EnglishShortDays = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+const QStringList EnglishLongDays
+    = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
+
+// A short picture holding ddddd would nest forever; nesting stops at this depth.
+constexpr int MaxNesting = 2;
+
+QString NameOrEnglish(const QStringList &names, const QStringList &english, qsizetype i)
+{
+    const QString name = names.value(i);
+    return name.isEmpty() ? english.at(i) : name;
+}
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+void Append(
+    QString &out, const QDate &date, const QString &picture, const DateLocale &locale, int depth)
+{
+    const QString separator = locale.separator.isEmpty() ? DefaultSeparator : locale.separator;
+    const int weekday = date.dayOfWeek() % 7; // Sunday first
+    const int month = date.month() - 1;
+    const qsizetype n = picture.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = picture.at(i);
+        const char16_t lower = c.toLower().unicode();
+        if (lower == u'd' || lower == u'm' || lower == u'y') {
+            qsizetype run = 1;
+            while (i + run < n && picture.at(i + run) == c)
+                ++run;
+            i += run;
+            if (lower == u'd') {
+                if (run == 1)
+                    out += QString::number(date.day());
+                else if (run == 2)
+                    out += TwoDigits(date.day());
+                else if (run == 3)
+                    out += NameOrEnglish(locale.shortDays, EnglishShortDays, weekday);
+                else if (run == 4)
+                    out += NameOrEnglish(locale.longDays, EnglishLongDays, weekday);
+                else if (depth < MaxNesting) {
+                    const QString &nested = run == 5 ? locale.shortPicture : locale.longPicture;
+                    const QString &fallback = run == 5 ? DefaultShortPicture : DefaultLongPicture;
+                    Append(out, date, nested.isEmpty() ? fallback : nested, locale, depth + 1);
+                }
+            } else if (lower == u'm') {
+                if (run == 1)
+                    out += QString::number(date.month());
+                else if (run == 2)
+                    out += TwoDigits(date.month());
+                else if (run == 3)
+                    out += NameOrEnglish(locale.shortMonths, EnglishShortMonths, month);
+                else
+                    out += NameOrEnglish(locale.longMonths, EnglishLongMonths, month);
+            } else {
+                if (run <= 2)
+                    out += TwoDigits(date.year() % 100);
+                else
+                    out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            }
+        } else if (c == u'/') {
+            out += separator;
+            ++i;
+        } else if (c == u'\'' || c == u'"') {
+            const qsizetype close = picture.indexOf(c, i + 1);
+            const qsizetype stop = close < 0 ? n : close;
+            out += QStringView(picture).sliced(i + 1, stop - i - 1);
+            i = close < 0 ? n : close + 1;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+}
+
+bool IsFieldOfOurs(QChar c)
+{
+    const char16_t lower = c.toLower().unicode();
+    return lower == u'd' || lower == u'm' || lower == u'y';
+}
+
+/// Literal text of a Qt picture, quoted where our rules would read it otherwise.
+void AppendLiteral(QString &out, const QString &text, bool slashIsSeparator)
+{
+    const auto special = [slashIsSeparator](QChar c) {
+        return IsFieldOfOurs(c) || c == u'\'' || c == u'"' || (c == u'/' && !slashIsSeparator);
+    };
+    if (std::none_of(text.begin(), text.end(), special)) {
+        out += text;
+    } else if (!text.contains(u'"')) {
+        out += u'"' + text + u'"';
+    } else if (!text.contains(u'\'')) {
+        out += u'\'' + text + u'\'';
+    } else {
+        for (const QChar c : text) {
+            if (!special(c))
+                out += c;
+            else if (c == u'\'')
+                out += QStringLiteral("\"'\"");
+            else
+                out += u'\'' + QString(c) + u'\'';
+        }
+    }
+}
+
+/// Walks a Qt picture: field(c) for each d, M or y outside quotes, literal(text, outside)
+/// for the other text in order, outside telling whether it stood outside quotes.
+template <typename Field, typename Literal>
+void ReadQtPicture(const QString &picture, Field field, Literal literal)
+{
+    const qsizetype n = picture.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = picture.at(i);
+        if (c == u'\'') {
+            if (i + 1 < n && picture.at(i + 1) == u'\'') { // '' is a quote
+                literal(QString(c), false);
+                ++i;
+                continue;
+            }
+            QString quoted;
+            for (++i; i < n; ++i) {
+                if (picture.at(i) != u'\'')
+                    quoted += picture.at(i);
+                else if (i + 1 < n && picture.at(i + 1) == u'\'')
+                    quoted += picture.at(++i);
+                else
+                    break;
+            }
+            if (!quoted.isEmpty())
+                literal(quoted, false);
+        } else if (c == u'd' || c == u'M' || c == u'y') {
+            field(c);
+        } else {
+            literal(QString(c), true);
+        }
+    }
+}
+
+} // namespace
+
+DateLocale DateLocale::English()
+{
+    return { DefaultShortPicture, DefaultLongPicture, DefaultSeparator, EnglishShortMonths,
+        EnglishLongMonths, EnglishShortDays, EnglishLongDays };
+}
+
+DateLocale DateLocale::FromQLocale(const QLocale &locale)
+{
+    DateLocale result;
+    const QString qtShort = locale.dateFormat(QLocale::ShortFormat);
+    result.shortPicture = PictureFromQt(qtShort);
+    result.longPicture = PictureFromQt(locale.dateFormat(QLocale::LongFormat));
+    result.separator = SeparatorOfQtPicture(qtShort);
+    for (int m = 1; m <= 12; ++m) {
+        result.shortMonths.append(locale.monthName(m, QLocale::ShortFormat));
+        result.longMonths.append(locale.monthName(m, QLocale::LongFormat));
+    }
+    for (int d : { 7, 1, 2, 3, 4, 5, 6 }) { // Qt counts from Monday
+        result.shortDays.append(locale.dayName(d, QLocale::ShortFormat));
+        result.longDays.append(locale.dayName(d, QLocale::LongFormat));
+    }
+    return result;
+}
+
+DateLocale DateLocale::System()
+{
+    return FromQLocale(QLocale::system());
+}
+
+QString FormatDate(const QDate &date, const DateLocale &locale)
+{
+    return FormatDate(
+        date, locale.shortPicture.isEmpty() ? DefaultShortPicture : locale.shortPicture, locale);
+}
+
+QString FormatDate(const QDate &date, const QString &picture, const DateLocale &locale)
+{
+    QString out;
+    Append(out, date, picture, locale, 0);
+    return out;
+}
+
+QString SeparatorOfQtPicture(const QString &qtPicture)
+{
+    QString separator;
+    ReadQtPicture(
+        qtPicture, [](QChar) {},
+        [&separator](const QString &text, bool outsideQuotes) {
+            if (!separator.isEmpty() || !outsideQuotes)
+                return;
+            const QChar c = text.at(0);
+            if (!c.isLetterOrNumber() && !c.isSpace() && c.category() != QChar::Other_Format
+                && c.category() != QChar::Other_Control)
+                separator = c;
+        });
+    return separator;
+}
+
+QString PictureFromQt(const QString &qtPicture)
+{
+    const bool slashIsSeparator = SeparatorOfQtPicture(qtPicture) == u"/";
+    QString picture;
+    QString pending;
+    ReadQtPicture(
+        qtPicture,
+        [&](QChar c) {
+            AppendLiteral(picture, std::exchange(pending, QString()), slashIsSeparator);
+            picture += c;
+        },
+        [&pending](const QString &text, bool) { pending += text; });
+    AppendLiteral(picture, pending, slashIsSeparator);
+    return picture;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+struct DateLocale;
+class IFileSteps;
+
+// The results file: one four-line record per run, appended at exit and never trimmed.
+
+/// The one name under which both windows open the file, in the working directory.
+inline const QString ResultsFileName = QStringLiteral("Res.zub");
+
+/// The record of one run in Windows-1252: the date, "Resultat för: " + name,
+/// "Antal Rätt: <right>   Antal Fel: <wrong>" and " ".
+QList<QByteArray> SummaryRecord(
+    const QDate &date, const QString &name, int right, int wrong, const DateLocale &locale);
+
+/// Loads path (missing: no lines), adds record and saves it safely.
+/// Throws EFOpenError, EFCreateError or EWriteError; the file is then as it was.
+void AppendSummary(const QString &path, const QList<QByteArray> &record);
+void AppendSummary(const QString &path, const QList<QByteArray> &record, IFileSteps &steps);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+class IFileSteps;
+
+// A text list with the results file's line rules. Reading ends a line at CR, LF or CR LF
+// (LF CR is two ends), a last line without an ending is a line, and every byte, 0 included,
+// is kept; writing ends every line with CR LF. The lines are kept in that saved form, so
+// saving the list is one write however long the file has grown.
+class TStrings
+{
+public:
+    TStrings() = default;
+
+    /// Reads the whole file, and only then replaces the lines.
+    /// Throws EFOpenError "Cannot open file <path>", leaving the lines as they were.
+    void LoadFromFile(const QString &path);
+    /// As LoadFromFile, except that a file that does not exist gives an empty list.
+    void LoadFromFileOrEmpty(const QString &path);
+    /// Replaces the file's content through a temporary file beside it (see SafeWrite).
+    /// Throws EFCreateError or EWriteError, leaving the old file exactly as it was.
+    void SaveToFile(const QString &path) const;
+    void SaveToFile(const QString &path, IFileSteps &steps) const;
+
+    void Add(QByteArrayView line);
+    void Clear();
+    qsizetype Count() const { return m_starts.size(); }
+    QByteArray operator[](qsizetype i) const;
+    QList<QByteArray> Lines() const;
+
+    /// Replaces the lines by those read from bytes.
+    void SetText(QByteArray bytes);
+    /// The saved form: every line followed by CR LF.
+    const QByteArray &Text() const { return m_text; }
+
+    static QList<QByteArray> SplitLines(const QByteArray &bytes);
+    static QByteArray JoinLines(const QList<QByteArray> &lines);
+
+private:
+    void Load(const QString &path, bool missingIsEmpty);
+    qsizetype LengthOf(qsizetype i) const;
+
+    QByteArray m_text;
+    QList<qsizetype> m_starts; ///< where each line begins in m_text
+};
