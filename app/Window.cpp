@@ -213,13 +213,14 @@ void TWindow::Load()
 
 void TWindow::Show()
 {
+    show();
     if (!m_shownOnce && m_centred) {
+        // Centred on the outer size, which includes the frame once the window is on screen.
         const QSize outer = frameGeometry().size();
         move(std::max(0, (Screen().Width() - outer.width()) / 2),
              std::max(0, (Screen().Height() - outer.height()) / 2));
     }
     m_shownOnce = true;
-    show();
     raise();
     activateWindow();
 }

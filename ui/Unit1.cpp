@@ -1,9 +1,13 @@
 #include "Unit1.h"
 
 #include "Cp1252.h"
+#include "DateFormat.h"
+#include "FileSteps.h"
 #include "Forms.h"
 #include "Operations.h"
 #include "Reporter.h"
+#include "ResultsFile.h"
+#include "Strings.h"
 #include "ScreenFit.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -284,4 +288,20 @@ void TForm1::Close()
 
 void TForm1::FormClose()
 {
+    // The lines stay raw bytes rather than rows of the hidden ResLista, so that every byte of
+    // the file survives and a long file costs no list rows. A first run has no file yet:
+    // start it rather than refuse to end the game.
+    TStrings lines;
+    lines.LoadFromFileOrEmpty(ResultsFileName);
+
+    lines.Add(ToCp1252(FormatDate(QDate::currentDate(), DateLocale::System())));
+    lines.Add(ToCp1252(QStringLiteral("Resultat för: ") + GetText(mittnamn)));
+    SetText(ResLabel, QStringLiteral("Antal Rätt: %1   Antal Fel: %2")
+                          .arg(m_exercise.RightCount())
+                          .arg(m_exercise.WrongCount()));
+    lines.Add(ToCp1252(GetText(ResLabel)));
+    lines.Add(" ");
+
+    TDiskFileSteps disk;
+    lines.SaveToFile(ResultsFileName, m_fileSteps ? *m_fileSteps : disk);
 }

@@ -9,6 +9,8 @@
 
 #include <array>
 
+class IFileSteps;
+
 // The main window: the addition exercise with its counting dots and progress column.
 class TForm1 : public TWindow
 {
@@ -27,6 +29,9 @@ public:
     /// Writes the exit summary, then ends the event loop; a failed summary keeps the window.
     void Close() override;
 
+    /// Where the exit summary's save goes through; tests make a step fail.
+    void SetFileSteps(IFileSteps *steps) { m_fileSteps = steps; }
+
     const TExercise &Exercise() const { return m_exercise; }
     int TickCount() const { return m_tickCount; }
     TTimer *Timer() const { return Timer1; }
@@ -42,6 +47,7 @@ private:
     TExercise m_exercise;
     int m_tickCount = 0;
     bool m_ending = false;
+    IFileSteps *m_fileSteps = nullptr;
 
     TGroupBox *gruppnamn, *Gruppresultat, *gruppnytt;
     TEdit *mittnamn, *e1, *e2, *e3;

@@ -1,0 +1,144 @@
+#include "DateFormat.h"
+#include "FileSteps.h"
+#include "UiFixture.h"
+#include "Unit1.h"
+
+#include <QAction>
+
+namespace {
+
+TEdit *edit(const char *name) { return Form1->Widget<TEdit>(name); }
+
+void answer(bool right)
+{
+    const int sum = edit("e1")->text().toInt() + edit("e2")->text().toInt();
+    edit("e3")->setText(QString::number(right ? sum : sum + 1));
+    Form1->knappkollaClick();
+    Form1->knappnyttClick();
+}
+
+// One run of the game: a name, some answers, then "Avsluta".
+void play(UiFixture &fixture, const QString &name, int right, int wrong)
+{
+    fixture.create();
+    Form1->Show();
+    QTest::keyClicks(edit("mittnamn"), name);
+    for (int i = 0; i < right; ++i)
+        answer(true);
+    for (int i = 0; i < wrong; ++i)
+        answer(false);
+    Form1->findChild<QAction *>("Avsluta2")->trigger();
+    DestroyForms();
+}
+
+QByteArray today() { return FormatDate(QDate::currentDate(), DateLocale::System()).toLatin1(); }
+
+} // namespace
+
+class TstExitSummary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twoRunsLeaveEightLines()
+    {
+        UiFixture fixture;
+        fixture.writeResults(QByteArray());
+        play(fixture, "lisa", 3, 1);
+        play(fixture, "olle", 0, 2);
+        const QByteArray expected = today() + "\r\n"
+            + "Resultat f\xF6r: LISA\r\n"
+            + "Antal R\xE4tt: 3   Antal Fel: 1\r\n"
+            + " \r\n"
+            + today() + "\r\n"
+            + "Resultat f\xF6r: OLLE\r\n"
+            + "Antal R\xE4tt: 0   Antal Fel: 2\r\n"
+            + " \r\n";
+        QCOMPARE(fixture.readResults(), expected);
+        QVERIFY(fixture.reporter->errors.isEmpty());
+    }
+
+    void nameWithSwedishLettersIsWrittenInWindows1252()
+    {
+        UiFixture fixture;
+        fixture.writeResults("earlier\r\n");
+        play(fixture, QString(), 0, 0);
+        fixture.create();
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("åsa"));
+        QApplication::sendEvent(edit("mittnamn"), &press);
+        Form1->Close();
+        const QList<QByteArray> lines = fixture.readResults().split('\n');
+        QCOMPARE(lines.value(0), QByteArray("earlier\r"));
+        QCOMPARE(lines.value(2), QByteArray("Resultat f\xF6r: \r")); // no name typed
+        QCOMPARE(lines.value(3), QByteArray("Antal R\xE4tt: 0   Antal Fel: 0\r"));
+        QCOMPARE(lines.value(6), QByteArray("Resultat f\xF6r: \xC5SA\r"));
+    }
+
+    void missingResultsFileIsStartedAtExit()
+    {
+        UiFixture fixture;
+        fixture.create();
+        Form1->Close();
+        QVERIFY(QFile::exists(fixture.dir.filePath("Res.zub")));
+        QCOMPARE(fixture.readResults().count("\r\n"), 4);
+        // The previous-results window said at start-up that there was no file; exit did not.
+        QVERIFY(fixture.reporter->errors.size() <= 1);
+    }
+
+    void summaryIsWrittenOnceEvenWhenClosedAgain()
+    {
+        UiFixture fixture;
+        fixture.writeResults(QByteArray());
+        fixture.create();
+        Form1->Close();
+        Form1->Close();
+        Form1->close();
+        QCOMPARE(fixture.readResults().count("\r\n"), 4);
+    }
+
+    void failedSaveKeepsTheOldFileAndTheGameOpen_data()
+    {
+        QTest::addColumn<FileStep>("step");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("create") << FileStep::CreateTemp << "Cannot create file Res.zub.";
+        QTest::newRow("write") << FileStep::Write << "Stream write error.";
+        QTest::newRow("sync") << FileStep::FlushAndSync << "Stream write error.";
+        QTest::newRow("rename") << FileStep::Rename << "Stream write error.";
+    }
+    void failedSaveKeepsTheOldFileAndTheGameOpen()
+    {
+        QFETCH(FileStep, step);
+        QFETCH(QString, message);
+        UiFixture fixture;
+        const QByteArray old = "1/2/03\r\nResultat f\xF6r: KIM\r\nAntal R\xE4tt: 1   Antal Fel: 0\r\n \r\n";
+        fixture.writeResults(old);
+        fixture.create();
+        Form1->Show();
+        TDiskFileSteps disk;
+        TFailingFileSteps failing(disk, step);
+        Form1->SetFileSteps(&failing);
+
+        int loopEnded = -1;
+        QTimer::singleShot(0, [] { Form1->findChild<QAction *>("Avsluta2")->trigger(); });
+        QTimer::singleShot(200, [&loopEnded] {
+            loopEnded = 0; // still running: the failed close did not end the game
+            QCoreApplication::exit(7);
+        });
+        QCOMPARE(QApplication::exec(), 7);
+        QCOMPARE(loopEnded, 0);
+        QCOMPARE(fixture.reporter->errors, QStringList{ message });
+        QCOMPARE(fixture.readResults(), old);
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files), QStringList{ "Res.zub" });
+
+        // Closing again, with the disk working, writes the summary from the start.
+        Form1->SetFileSteps(nullptr);
+        QTimer::singleShot(0, [] { Form1->Close(); });
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(fixture.readResults().left(old.size()), old);
+        QCOMPARE(fixture.readResults().count("\r\n"), 8);
+    }
+};
+
+QTEST_MAIN(TstExitSummary)
+#include "tst_exitsummary.moc"
