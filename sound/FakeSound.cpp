@@ -22,8 +22,7 @@ public:
     FakeSoundPlayer(std::shared_ptr<FakeSoundService::Records> records, std::size_t index)
         : m_records(std::move(records))
         , m_index(index)
-    {
-    }
+    { }
 
     void Play() override
     {
@@ -46,8 +45,7 @@ private:
 
 FakeSoundService::FakeSoundService()
     : m_records(std::make_shared<Records>())
-{
-}
+{ }
 
 FakeSoundService::~FakeSoundService() = default;
 
@@ -57,7 +55,7 @@ std::unique_ptr<ISoundPlayer> FakeSoundService::Open(const std::string &fileName
     if (const auto failure = m_records->failures.find(fileName);
         failure != m_records->failures.end())
         throw EMCIDeviceError(failure->second);
-    m_records->players.push_back({fileName, false});
+    m_records->players.push_back({ fileName, false });
     return std::make_unique<FakeSoundPlayer>(m_records, m_records->players.size() - 1);
 }
 

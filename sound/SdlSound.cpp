@@ -37,7 +37,7 @@ constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 512;
 constexpr int kChannelStep = 16;
 
-void DropAlsaMessage(const char *, int, const char *, int, const char *, ...) {}
+void DropAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
 
 // Without a sound card ALSA prints a screenful of its own errors while SDL probes it; our one
 // line says what matters. libasound is reached at run time, as SDL does, so it stays optional.
@@ -47,7 +47,8 @@ void SilenceAlsa()
     void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!alsa)
         return;
-    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+    if (auto setHandler
+        = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
         setHandler(&DropAlsaMessage);
     // Kept loaded: the handler must stay valid while SDL uses the library.
 }
@@ -142,7 +143,7 @@ std::unique_ptr<ISoundPlayer> SdlSoundService::Open(const std::string &fileName)
         FailToOpen(fileName, "file not found");
     if (fs::is_directory(status))
         FailToOpen(fileName, "it is a folder, not a file");
-    // SDL accepts some empty files as silence; an empty file is always a broken install.
+    // Told apart before SDL reads the file, so that the message says plainly what is wrong.
     if (fs::is_regular_file(status) && fs::file_size(path, error) == 0 && !error)
         FailToOpen(fileName, "the file is empty");
 
@@ -165,14 +166,13 @@ std::unique_ptr<ISoundPlayer> SdlSoundService::Open(const std::string &fileName)
     return std::unique_ptr<ISoundPlayer>(new SdlSoundPlayer(m_device, fileName, chunk, channel));
 }
 
-SdlSoundPlayer::SdlSoundPlayer(std::shared_ptr<SdlAudioDevice> device, std::string fileName,
-                               Mix_Chunk *chunk, int channel)
+SdlSoundPlayer::SdlSoundPlayer(
+    std::shared_ptr<SdlAudioDevice> device, std::string fileName, Mix_Chunk *chunk, int channel)
     : m_device(std::move(device))
     , m_fileName(std::move(fileName))
     , m_chunk(chunk)
     , m_channel(channel)
-{
-}
+{ }
 
 SdlSoundPlayer::~SdlSoundPlayer()
 {

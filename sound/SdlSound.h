@@ -45,7 +45,7 @@ public:
 private:
     friend class SdlSoundService;
     SdlSoundPlayer(std::shared_ptr<SdlAudioDevice> device, std::string fileName, Mix_Chunk *chunk,
-                   int channel);
+        int channel);
 
     std::shared_ptr<SdlAudioDevice> m_device;
     std::string m_fileName;

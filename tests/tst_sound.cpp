@@ -151,10 +151,12 @@ void TestSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy_data()
                              << u"Cannot open sound file rätt.wav: file not found"_s;
     QTest::newRow("empty") << u"fel.wav"_s << QByteArray("") << false
                            << u"Cannot open sound file fel.wav: the file is empty"_s;
-    QTest::newRow("garbage") << u"smack.wav"_s << QByteArray("no sound in here, just words") << false
+    QTest::newRow("garbage") << u"smack.wav"_s << QByteArray("no sound in here, just words")
+                             << false
                              << u"Cannot open sound file smack.wav: not a playable wave file ("_s;
-    QTest::newRow("header without samples") << u"tack.wav"_s << Wave(0) << false
-                                            << u"Cannot open sound file tack.wav: the file holds no sound"_s;
+    QTest::newRow("header without samples")
+        << u"tack.wav"_s << Wave(0) << false
+        << u"Cannot open sound file tack.wav: the file holds no sound"_s;
     QTest::newRow("folder") << u"g1.wav"_s << QByteArray() << true
                             << u"Cannot open sound file g1.wav: it is a folder, not a file"_s;
 }
@@ -240,7 +242,7 @@ void TestSdlSound::manySoundsEachKeepAChannelOfTheirOwn()
         player->Play();
     for (auto &player : players)
         QVERIFY(player->IsPlaying());
-    // A closed player gives its channel back without stopping the others.
+    // Closing one player stops only its own sound; a player opened after it starts silent.
     players.erase(players.begin() + 3);
     players.push_back(m_service->Open("smack.wav"));
     QVERIFY(players.front()->IsPlaying());

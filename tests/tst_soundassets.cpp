@@ -9,8 +9,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kSounds = QStringLiteral(VOVEDAD_SOURCE_DIR "/assets/sounds/");
-const QStringList kNames = {u"rätt.wav"_s, u"fel.wav"_s, u"vinner.wav"_s, u"g1.wav"_s,
-                            u"namvg.wav"_s, u"smack.wav"_s, u"tack.wav"_s};
+const QStringList kNames = { u"rätt.wav"_s, u"fel.wav"_s, u"vinner.wav"_s, u"g1.wav"_s,
+    u"namvg.wav"_s, u"smack.wav"_s, u"tack.wav"_s };
 
 struct WaveFormat
 {
@@ -125,8 +125,8 @@ void TestSoundAssets::noSoundIsMuchLouderThanAnother()
         quietest = std::min(quietest, level);
         loudest = std::max(loudest, level);
     }
-    QVERIFY2(loudest - quietest < 3.0,
-             qPrintable(u"RMS from %1 to %2 dB"_s.arg(quietest).arg(loudest)));
+    QVERIFY2(
+        loudest - quietest < 3.0, qPrintable(u"RMS from %1 to %2 dB"_s.arg(quietest).arg(loudest)));
 }
 
 QTEST_GUILESS_MAIN(TestSoundAssets)

@@ -22,7 +22,7 @@ void TestFakeSound::opensAreLoggedInOrder()
     FakeSoundService sounds;
     const auto ratt = sounds.Open("rätt.wav");
     const auto fel = sounds.Open("fel.wav");
-    QCOMPARE(sounds.Opened(), (Names{"rätt.wav", "fel.wav"}));
+    QCOMPARE(sounds.Opened(), (Names { "rätt.wav", "fel.wav" }));
     QCOMPARE(ratt->FileName(), std::string("rätt.wav"));
     QVERIFY(!ratt->IsPlaying());
     QVERIFY(sounds.Started().empty());
@@ -36,14 +36,14 @@ void TestFakeSound::aPlayStartsTheSoundOnceUntilItIsFinished()
     fel->Play();
     fel->Play();
     ratt->Play();
-    QCOMPARE(sounds.Started(), (Names{"fel.wav", "rätt.wav"}));
+    QCOMPARE(sounds.Started(), (Names { "fel.wav", "rätt.wav" }));
     QVERIFY(fel->IsPlaying());
 
     sounds.FinishAll();
     QVERIFY(!fel->IsPlaying());
     QVERIFY(!ratt->IsPlaying());
     fel->Play();
-    QCOMPARE(sounds.Started(), (Names{"fel.wav", "rätt.wav", "fel.wav"}));
+    QCOMPARE(sounds.Started(), (Names { "fel.wav", "rätt.wav", "fel.wav" }));
 }
 
 void TestFakeSound::finishEndsOnlyThePlayersOfThatFile()
@@ -58,7 +58,7 @@ void TestFakeSound::finishEndsOnlyThePlayersOfThatFile()
     QVERIFY(g1->IsPlaying());
     vinner->Play();
     g1->Play();
-    QCOMPARE(sounds.Started(), (Names{"vinner.wav", "g1.wav", "vinner.wav"}));
+    QCOMPARE(sounds.Started(), (Names { "vinner.wav", "g1.wav", "vinner.wav" }));
 }
 
 void TestFakeSound::clearLogForgetsTheStartsButNotWhatIsPlaying()
@@ -68,12 +68,12 @@ void TestFakeSound::clearLogForgetsTheStartsButNotWhatIsPlaying()
     smack->Play();
     sounds.ClearLog();
     QVERIFY(sounds.Started().empty());
-    QCOMPARE(sounds.Opened(), Names{"smack.wav"});
+    QCOMPARE(sounds.Opened(), Names { "smack.wav" });
     smack->Play();
     QVERIFY(sounds.Started().empty());
     sounds.FinishAll();
     smack->Play();
-    QCOMPARE(sounds.Started(), Names{"smack.wav"});
+    QCOMPARE(sounds.Started(), Names { "smack.wav" });
 }
 
 void TestFakeSound::anInjectedFailureThrowsItsMessageAndIsLogged()
@@ -87,7 +87,7 @@ void TestFakeSound::anInjectedFailureThrowsItsMessageAndIsLogged()
     } catch (const EMCIDeviceError &error) {
         QCOMPARE(std::string(error.what()), "Cannot open sound file smack.wav: file not found");
     }
-    QCOMPARE(sounds.Opened(), (Names{"namvg.wav", "smack.wav"}));
+    QCOMPARE(sounds.Opened(), (Names { "namvg.wav", "smack.wav" }));
     QVERIFY(sounds.Open("tack.wav"));
 }
 
