@@ -2,6 +2,10 @@
 
 #include "Window.h"
 
+#include <QLabel>
+
+#include <array>
+
 // The reward window: the child picks an ice cream and watches it being eaten.
 class TForm2 : public TWindow
 {
@@ -9,7 +13,40 @@ class TForm2 : public TWindow
 public:
     TForm2();
 
+    void glass1litenClick();
+    void glass2litenClick();
+    void glass3litenClick();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+
+    /// The tick counter of ice cream 1, 2 or 3; kept across showings of the window.
+    int TickCount(int iceCream) const { return m_iceCreams.at(iceCream - 1).tickCount; }
+    TTimer *Timer(int iceCream) const { return m_iceCreams.at(iceCream - 1).timer; }
+
 protected:
     void FormCreate() override;
     void FormClose() override;
+
+private:
+    // What the choice and the timeline of one ice cream act on.
+    struct TIceCream
+    {
+        TImage *big;
+        std::array<TImage *, 3> ownBites; ///< bites 1 to 3 show its scoops; 4 to 6 are shared
+        TTimer *timer;
+        int tickCount = 0;
+    };
+
+    void choose(TIceCream &iceCream);
+    void eat(TIceCream &iceCream);
+    void bite(TImage *picture);
+
+    TImage *glassstor3, *glassstor1, *glass1liten, *glass2liten, *glass3liten, *glassstor2;
+    TImage *m1a, *m2a, *m3a, *m1b, *m2b, *m3b, *m1c, *m2c, *m3c, *m2d, *m2e, *m2f;
+    QLabel *Label1, *labeltack;
+    TTimer *Timer1, *Timer2, *Timer3;
+    TMediaPlayer *mp1, *mp2, *mptack;
+
+    std::array<TIceCream, 3> m_iceCreams;
 };
