@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A mono 16-bit 22050 Hz PCM wave of a soft tone, written byte by byte.
+// A mono 16-bit 22050 Hz PCM wave of a soft tone, written byte by byte. Sounds that are
+// only looked at while playing are made long, so that a slow machine cannot end them early.
 QByteArray Wave(int milliseconds, double frequency = 440.0)
 {
     const int rate = 22050;
@@ -192,7 +193,7 @@ void TestSdlSound::anOpenedSoundWaitsForPlay()
 
 void TestSdlSound::aSecondPlayWhilePlayingDoesNotRestart()
 {
-    WriteFile("fel.wav", Wave(300));
+    WriteFile("fel.wav", Wave(1500));
     const auto player = m_service->Open("fel.wav");
     player->Play();
     QVERIFY(player->IsPlaying());
@@ -222,8 +223,8 @@ void TestSdlSound::playAfterTheEndPlaysAgainFromTheStart()
 
 void TestSdlSound::twoDifferentSoundsPlayAtOnce()
 {
-    WriteFile("vinner.wav", Wave(400, 523.0));
-    WriteFile("g1.wav", Wave(400, 659.0));
+    WriteFile("vinner.wav", Wave(1500, 523.0));
+    WriteFile("g1.wav", Wave(1500, 659.0));
     const auto vinner = m_service->Open("vinner.wav");
     const auto g1 = m_service->Open("g1.wav");
     vinner->Play();
@@ -234,7 +235,7 @@ void TestSdlSound::twoDifferentSoundsPlayAtOnce()
 
 void TestSdlSound::manySoundsEachKeepAChannelOfTheirOwn()
 {
-    WriteFile("smack.wav", Wave(500));
+    WriteFile("smack.wav", Wave(1500));
     std::vector<std::unique_ptr<ISoundPlayer>> players;
     for (int i = 0; i < 24; ++i)
         players.push_back(m_service->Open("smack.wav"));
@@ -251,7 +252,7 @@ void TestSdlSound::manySoundsEachKeepAChannelOfTheirOwn()
 
 void TestSdlSound::aPlayerOutlivesItsService()
 {
-    WriteFile("tack.wav", Wave(200));
+    WriteFile("tack.wav", Wave(1500));
     auto player = m_service->Open("tack.wav");
     m_service.reset();
     player->Play();
@@ -267,7 +268,7 @@ void TestSdlSound::aPlayerOutlivesItsService()
 
 void TestSdlSound::withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce()
 {
-    WriteFile("namvg.wav", Wave(200));
+    WriteFile("namvg.wav", Wave(1500));
     const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
     qputenv("SDL_AUDIODRIVER", "no-such-driver");
     QString said;
