@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr QByteArrayView CrLf("\r\n", 2);
@@ -20,19 +23,33 @@ const char *FindLineEnd(const char *p, const char *end)
     return end;
 }
 
-/// The line starts of bytes when it is already in the saved form; false when it is not.
-bool ScanSavedForm(const QByteArray &bytes, QList<qsizetype> &starts)
+bool HoldsLineEnd(QByteArrayView line)
 {
-    const char *begin = bytes.constData();
-    const char *end = begin + bytes.size();
-    for (const char *p = begin; p < end;) {
-        const char *q = FindLineEnd(p, end);
-        if (q == end || *q != '\r' || q + 1 == end || q[1] != '\n')
+    return FindLineEnd(line.begin(), line.end()) != line.end();
+}
+
+/// Whether every CR is followed by LF, every LF follows a CR, and the text ends with one.
+bool InSavedForm(const QByteArray &bytes)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return true;
+    if (n < 2 || u[0] == '\n' || u[n - 2] != '\r' || u[n - 1] != '\n')
+        return false;
+    // Fixed-length blocks let the compiler compare many byte pairs at once.
+    constexpr qsizetype Block = 64;
+    unsigned char bad = 0;
+    qsizetype i = 0;
+    for (; i + Block < n; i += Block) {
+        for (qsizetype k = i; k < i + Block; ++k)
+            bad |= (u[k] == '\r') ^ (u[k + 1] == '\n');
+        if (bad)
             return false;
-        starts.append(p - begin);
-        p = q + 2;
     }
-    return true;
+    for (; i + 1 < n; ++i)
+        bad |= (u[i] == '\r') ^ (u[i + 1] == '\n');
+    return !bad;
 }
 
 } // namespace
@@ -85,7 +102,18 @@ void TStrings::SaveToFile(const QString &path, IFileSteps &steps) const
 
 void TStrings::Add(QByteArrayView line)
 {
-    m_starts.append(m_text.size());
+    if (!HoldsLineEnd(line)) {
+        AddOne(line);
+        return;
+    }
+    for (const QByteArray &piece : SplitLines(line.toByteArray()))
+        AddOne(piece);
+}
+
+void TStrings::AddOne(QByteArrayView line)
+{
+    if (m_indexed)
+        m_starts.append(m_text.size());
     m_text.append(line);
     m_text.append(CrLf);
 }
@@ -94,6 +122,29 @@ void TStrings::Clear()
 {
     m_text.clear();
     m_starts.clear();
+    m_indexed = true;
+}
+
+qsizetype TStrings::Count() const
+{
+    Index();
+    return m_starts.size();
+}
+
+void TStrings::Index() const
+{
+    if (m_indexed)
+        return;
+    // In the saved form every line ends with exactly CR LF.
+    const char *begin = m_text.constData();
+    const char *end = begin + m_text.size();
+    m_starts.clear();
+    m_starts.reserve(std::count(begin, end, '\n'));
+    for (const char *p = begin; p < end;) {
+        m_starts.append(p - begin);
+        p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p))) + 1;
+    }
+    m_indexed = true;
 }
 
 qsizetype TStrings::LengthOf(qsizetype i) const
@@ -104,27 +155,29 @@ qsizetype TStrings::LengthOf(qsizetype i) const
 
 QByteArray TStrings::operator[](qsizetype i) const
 {
+    Index();
     return m_text.mid(m_starts[i], LengthOf(i));
 }
 
 QList<QByteArray> TStrings::Lines() const
 {
+    const qsizetype count = Count();
     QList<QByteArray> lines;
-    lines.reserve(Count());
-    for (qsizetype i = 0; i < Count(); ++i)
+    lines.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
         lines.append((*this)[i]);
     return lines;
 }
 
 void TStrings::SetText(QByteArray bytes)
 {
-    QList<qsizetype> starts;
-    if (ScanSavedForm(bytes, starts)) {
+    if (InSavedForm(bytes)) {
         m_text = std::move(bytes);
-        m_starts = std::move(starts);
+        m_starts.clear();
+        m_indexed = false;
         return;
     }
-    starts.clear();
+    QList<qsizetype> starts;
     QByteArray text;
     text.reserve(bytes.size() + bytes.size() / 8 + 256);
     const char *end = bytes.constData() + bytes.size();
@@ -139,6 +192,7 @@ void TStrings::SetText(QByteArray bytes)
     }
     m_text = std::move(text);
     m_starts = std::move(starts);
+    m_indexed = true;
 }
 
 QList<QByteArray> TStrings::SplitLines(const QByteArray &bytes)

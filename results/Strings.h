@@ -9,8 +9,9 @@ class IFileSteps;
 
 // A text list with the results file's line rules. Reading ends a line at CR, LF or CR LF
 // (LF CR is two ends), a last line without an ending is a line, and every byte, 0 included,
-// is kept; writing ends every line with CR LF. The lines are kept in that saved form, so
-// saving the list is one write however long the file has grown.
+// is kept; writing ends every line with CR LF. The list keeps its text in that saved form and
+// finds its lines only when asked, so loading a long file, adding a record and saving it
+// costs little more than copying the file. Not for use from several threads.
 class TStrings
 {
 public:
@@ -26,9 +27,10 @@ public:
     void SaveToFile(const QString &path) const;
     void SaveToFile(const QString &path, IFileSteps &steps) const;
 
+    /// Adds a line at the end; a line holding CR or LF adds the lines it reads as.
     void Add(QByteArrayView line);
     void Clear();
-    qsizetype Count() const { return m_starts.size(); }
+    qsizetype Count() const;
     QByteArray operator[](qsizetype i) const;
     QList<QByteArray> Lines() const;
 
@@ -42,8 +44,11 @@ public:
 
 private:
     void Load(const QString &path, bool missingIsEmpty);
+    void AddOne(QByteArrayView line);
+    void Index() const;
     qsizetype LengthOf(qsizetype i) const;
 
-    QByteArray m_text;
-    QList<qsizetype> m_starts; ///< where each line begins in m_text
+    QByteArray m_text; ///< always in the saved form
+    mutable QList<qsizetype> m_starts; ///< where each line begins, once m_indexed
+    mutable bool m_indexed = true;
 };

@@ -15,7 +15,9 @@ private slots:
     void everyLineIsWrittenWithCrLf();
     void lineFeedOnlyTextIsKeptWithCrLf();
     void savedFormIsKeptByteForByte();
+    void addedLinesFollowTheLoadedOnes_data();
     void addedLinesFollowTheLoadedOnes();
+    void lineHoldingLineEndsAddsTheLinesItReadsAs();
     void byteZeroAndLongLinesAreKept();
     void settingTextReplacesTheLines();
 };
@@ -91,14 +93,37 @@ void TestResultsLines::savedFormIsKeptByteForByte()
     QCOMPARE(list.Lines(), (Lines { "one", "", " three " }));
 }
 
+void TestResultsLines::addedLinesFollowTheLoadedOnes_data()
+{
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<bool>("countFirst");
+    QTest::newRow("saved form") << QByteArray("a\r\nb\r\n") << false;
+    QTest::newRow("saved form, counted first") << QByteArray("a\r\nb\r\n") << true;
+    QTest::newRow("other endings") << QByteArray("a\nb") << false;
+}
+
 void TestResultsLines::addedLinesFollowTheLoadedOnes()
 {
+    QFETCH(QByteArray, loaded);
+    QFETCH(bool, countFirst);
     TStrings list;
-    list.SetText("a\nb");
+    list.SetText(loaded);
+    if (countFirst)
+        QCOMPARE(list.Count(), 2);
     list.Add("c");
     list.Add("");
+    QCOMPARE(list.Count(), 4);
     QCOMPARE(list.Lines(), (Lines { "a", "b", "c", "" }));
     QCOMPARE(list.Text(), QByteArray("a\r\nb\r\nc\r\n\r\n"));
+}
+
+void TestResultsLines::lineHoldingLineEndsAddsTheLinesItReadsAs()
+{
+    TStrings list;
+    list.Add("a\rb\n");
+    list.Add("\n");
+    QCOMPARE(list.Lines(), (Lines { "a", "b", "" }));
+    QCOMPARE(list.Text(), QByteArray("a\r\nb\r\n\r\n"));
 }
 
 void TestResultsLines::byteZeroAndLongLinesAreKept()
