@@ -48,6 +48,10 @@ QString TDiskFileSteps::CreateTemp(const QString &target)
 {
     const QFileInfo info(target);
     const QByteArray nativeTarget = Native(target);
+    // A file its owner made read-only is not to be replaced, as it could not be rewritten.
+    if (::access(nativeTarget.constData(), F_OK) == 0
+        && ::access(nativeTarget.constData(), W_OK) != 0)
+        return {};
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString suffix = QString::number(QRandomGenerator::global()->generate(), 16);
         const QString temp = info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')

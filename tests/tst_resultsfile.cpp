@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 using Lines = QList<QByteArray>;
 
@@ -68,6 +69,7 @@ private slots:
     void failedSaveLeavesTheOldFileAsItWas();
     void closingAgainAfterAFailedSaveWritesTheRecordOnce();
     void saveKeepsTheFilePermissions();
+    void readOnlyFileIsNotReplaced();
 
 private:
     QString m_home;
@@ -284,6 +286,22 @@ void TestResultsFile::saveKeepsTheFilePermissions()
     const QFileDevice::Permissions before = QFile::permissions(ResultsFileName);
     AppendSummary(ResultsFileName, SummaryRecord(Friday, QString(), 0, 0, DateLocale::English()));
     QCOMPARE(QFile::permissions(ResultsFileName), before);
+}
+
+void TestResultsFile::readOnlyFileIsNotReplaced()
+{
+    if (::geteuid() == 0)
+        QSKIP("root may write any file");
+    WriteAll(ResultsFileName, "old\r\n");
+    QVERIFY(QFile::setPermissions(ResultsFileName, QFile::ReadOwner));
+    try {
+        AppendSummary(
+            ResultsFileName, SummaryRecord(Friday, QString(), 0, 0, DateLocale::English()));
+        QFAIL("a read-only file was replaced");
+    } catch (const EFCreateError &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Cannot create file Res.zub"));
+    }
+    QCOMPARE(ReadAll(ResultsFileName), QByteArray("old\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestResultsFile)
