@@ -165,9 +165,9 @@ DateLocale DateLocale::FromQLocale(const QLocale &locale)
 {
     DateLocale result;
     const QString qtShort = locale.dateFormat(QLocale::ShortFormat);
-    result.shortPicture = PictureFromQt(qtShort);
-    result.longPicture = PictureFromQt(locale.dateFormat(QLocale::LongFormat));
     result.separator = SeparatorOfQtPicture(qtShort);
+    result.shortPicture = PictureFromQt(qtShort, result.separator);
+    result.longPicture = PictureFromQt(locale.dateFormat(QLocale::LongFormat), result.separator);
     for (int m = 1; m <= 12; ++m) {
         result.shortMonths.append(locale.monthName(m, QLocale::ShortFormat));
         result.longMonths.append(locale.monthName(m, QLocale::LongFormat));
@@ -213,9 +213,11 @@ QString SeparatorOfQtPicture(const QString &qtPicture)
     return separator;
 }
 
-QString PictureFromQt(const QString &qtPicture)
+QString PictureFromQt(const QString &qtPicture, const QString &separator)
 {
-    const bool slashIsSeparator = SeparatorOfQtPicture(qtPicture) == u"/";
+    // A slash of Qt's is a plain slash; ours stands for the separator, so it keeps its bare
+    // form only where the two are the same.
+    const bool slashIsSeparator = separator == u"/";
     QString picture;
     QString pending;
     ReadQtPicture(

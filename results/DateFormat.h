@@ -32,7 +32,8 @@ struct DateLocale
 QString FormatDate(const QDate &date, const DateLocale &locale);
 QString FormatDate(const QDate &date, const QString &picture, const DateLocale &locale);
 
-/// Qt's date picture (d, M, y fields, '...' quoting, '' for a quote) in our picture rules.
-QString PictureFromQt(const QString &qtPicture);
+/// Qt's date picture (d, M, y fields, '...' quoting, '' for a quote) in our picture rules,
+/// for a locale with the given date separator.
+QString PictureFromQt(const QString &qtPicture, const QString &separator);
 /// The first separating character of a Qt date picture, or empty when it has none.
 QString SeparatorOfQtPicture(const QString &qtPicture);

@@ -185,34 +185,49 @@ void TestDateFormat::swedishAndAmericanLocalesGiveTheirDates()
 void TestDateFormat::qtPicturesMapOntoOurs_data()
 {
     QTest::addColumn<QString>("qt");
+    QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("ours");
     QTest::newRow("fields pass") << "yyyy-MM-dd"
+                                 << "-"
                                  << "yyyy-MM-dd";
     QTest::newRow("slash separator stays") << "M/d/yy"
+                                           << "/"
                                            << "M/d/yy";
-    QTest::newRow("slash that is not the separator") << "yyyy-MM/dd"
-                                                     << "yyyy-MM\"/\"dd";
+    QTest::newRow("slash of another separator") << "yyyy-MM/dd"
+                                                << "-"
+                                                << "yyyy-MM\"/\"dd";
+    QTest::newRow("slash in a long picture") << "d/M yyyy"
+                                             << "."
+                                             << "d\"/\"M yyyy";
     QTest::newRow("quoted words") << "dddd, d 'de' MMMM 'de' yyyy"
+                                  << "/"
                                   << "dddd, d\" de \"MMMM\" de \"yyyy";
     QTest::newRow("quoted text without fields") << "d.MM.yy 'г'."
+                                                << "."
                                                 << "d.MM.yy г.";
     QTest::newRow("doubled quote") << "'It''s' d"
+                                   << "/"
                                    << "\"It's \"d";
     QTest::newRow("quote outside quotes") << "d''M"
+                                          << "/"
                                           << "d\"'\"M";
     QTest::newRow("double quote") << "d\"M"
+                                  << "/"
                                   << "d'\"'M";
     QTest::newRow("both quotes") << "'a\"y''' d"
+                                 << "/"
                                  << "a'\"''y'\"'\" d";
     QTest::newRow("Qt's literal letters") << "d DD m Y"
+                                          << "/"
                                           << "d\" DD m Y\"";
 }
 
 void TestDateFormat::qtPicturesMapOntoOurs()
 {
     QFETCH(QString, qt);
+    QFETCH(QString, separator);
     QFETCH(QString, ours);
-    QCOMPARE(PictureFromQt(qt), ours);
+    QCOMPARE(PictureFromQt(qt, separator), ours);
 }
 
 void TestDateFormat::separatorIsTheFirstSeparatingCharacter_data()
