@@ -14,7 +14,7 @@
 class Scene
 {
 public:
-    /// Part 0 is the background, which covers everything not painted.
+    /// Parts are numbered 0 to 31; part 0 is the background, which covers everything not painted.
     explicit Scene(QRgb background);
 
     void add(const Shape &shape, QRgb colour, int part = 0);
