@@ -166,6 +166,26 @@ private slots:
         }
     }
 
+    void keyboardStaysInTheAnswerFieldAcrossChecks()
+    {
+        UiFixture fixture;
+        fixture.create();
+        Form1->Show();
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTest::keyClicks(edit("mittnamn"), "kim");
+        edit("e3")->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QString::number(shownSum()));
+        QTest::mouseClick(button("knappkolla"), Qt::LeftButton);
+        QVERIFY(!button("knappkolla")->isEnabled());
+        nextProblem();
+        // The next answer is typed straight away, and never over the child's name.
+        QCOMPARE(QApplication::focusWidget(), edit("e3"));
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QCOMPARE(edit("e3")->text(), QStringLiteral("7"));
+        QCOMPARE(edit("mittnamn")->text(), QStringLiteral("KIM"));
+    }
+
     void firstProblemIsShownWithItsDots()
     {
         UiFixture fixture;
