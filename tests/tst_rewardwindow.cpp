@@ -254,12 +254,18 @@ private slots:
 
     void textsTakeTheSizeOfTheirTextWhenTheWindowIsFitted()
     {
-        UiFixture fixture(1024, 768);
+        // At this width the design boxes scaled by their edges differ from the texts' sizes.
+        UiFixture fixture(1280, 1024);
         fixture.create();
         for (const char *name : { "Label1", "labeltack" }) {
             auto *label = Form2->Widget<QLabel>(name);
             QVERIFY(label->font().pixelSize() > 64);
-            QCOMPARE(label->size(), label->sizeHint());
+            // As wide as its text and as high as a line of it, not the design box scaled.
+            const QFontMetricsF metrics(label->font());
+            QVERIFY2(std::abs(label->width() - metrics.horizontalAdvance(label->text())) <= 1,
+                qPrintable(QString::number(label->width())));
+            QVERIFY2(std::abs(label->height() - metrics.height()) <= 1,
+                qPrintable(QString::number(label->height())));
         }
     }
 
@@ -381,6 +387,7 @@ private slots:
     void eachIceCreamInTurnIsEatenAfterAWin()
     {
         UiFixture fixture;
+        fixture.writeResults(QByteArray()); // a game folder always has one
         fixture.create();
         Form1->Show();
         for (int iceCream = 1; iceCream <= 3; ++iceCream) {
@@ -403,7 +410,8 @@ private slots:
             expected.push_back("tack.wav");
             QCOMPARE(cues, expected);
         }
-        QVERIFY(fixture.reporter->errors.isEmpty());
+        QVERIFY2(
+            fixture.reporter->errors.isEmpty(), qPrintable(fixture.reporter->errors.join(' ')));
     }
 
     void closingWhileEatingRestoresTheChoiceButTheTimelineRunsOn_data()
