@@ -11,6 +11,7 @@ public:
     // The width is read anew each time: the user may change the resolution while playing.
     int Width() const override { return geometry().width(); }
     int Height() const override { return geometry().height(); }
+    // With Qt's own high-DPI scaling off this is the desktop's density (Xft.dpi on X11).
     int PixelsPerInch() const override
     {
         static const int ppi = [] {
@@ -30,11 +31,16 @@ private:
 
 std::shared_ptr<IScreen> &current()
 {
-    static std::shared_ptr<IScreen> screen = std::make_shared<PrimaryScreen>();
+    static std::shared_ptr<IScreen> screen = DesktopScreen();
     return screen;
 }
 
 } // namespace
+
+std::shared_ptr<IScreen> DesktopScreen()
+{
+    return std::make_shared<PrimaryScreen>();
+}
 
 IScreen &Screen()
 {

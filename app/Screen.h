@@ -12,8 +12,11 @@ public:
     virtual int PixelsPerInch() const = 0;
 };
 
+/// The screen the windows are fitted to; the desktop's primary screen unless a test set another.
 IScreen &Screen();
 void SetScreen(std::shared_ptr<IScreen> screen);
+/// The desktop's primary screen: its width read at each query, its density once.
+std::shared_ptr<IScreen> DesktopScreen();
 
 /// A screen of fixed metrics, for tests and tools.
 class TFixedScreen : public IScreen

@@ -4,6 +4,9 @@
 #include "Window.h"
 
 #include <QFontMetricsF>
+#include <QLabel>
+
+#include <cmath>
 
 int TextHeight(const TWindow &window)
 {
@@ -12,17 +15,42 @@ int TextHeight(const TWindow &window)
     return qRound(QFontMetricsF(window.Client()->font()).height());
 }
 
+void FollowFonts(QWidget *parent)
+{
+    for (QLabel *label : parent->findChildren<QLabel *>()) {
+        if (!label->property("autoSize").toBool())
+            continue;
+        // A self-sizing label is as wide as its text and as high as the text height.
+        const QFontMetricsF metrics(label->font());
+        if (label->wordWrap()) {
+            label->resize(label->width(), label->heightForWidth(label->width()));
+        } else {
+            label->resize(static_cast<int>(std::ceil(metrics.horizontalAdvance(label->text()))),
+                          qRound(metrics.height()));
+        }
+    }
+    for (TEdit *edit : parent->findChildren<TEdit *>()) {
+        if (edit->HeightFollowsFont())
+            edit->FitHeightToFont();
+    }
+}
+
 void ApplyDensityStep(TWindow &window)
 {
     const int ppi = Screen().PixelsPerInch();
+    QFont font = window.Client()->font();
     if (ppi != 96) {
-        QFont font = window.Client()->font();
         font.setPixelSize(MulDiv(font.pixelSize(), ppi, 96));
         window.Client()->setFont(font);
     }
     const int height = TextHeight(window);
-    if (height != window.StoredTextHeight())
-        window.ScaleBy(height, window.StoredTextHeight());
+    if (height == window.StoredTextHeight())
+        return;
+    window.ScaleBy(height, window.StoredTextHeight());
+    // Here the library scales the children and the client area only; the window font has
+    // already grown with the density.
+    window.Client()->setFont(font);
+    FollowFonts(window.Client());
 }
 
 void FitToScreen(TWindow &window)

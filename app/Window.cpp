@@ -62,13 +62,19 @@ TWindow::~TWindow() = default;
 
 void TWindow::resizeToClient(QSize client)
 {
-    const int menu = m_menuBar ? m_menuBar->sizeHint().height() : 0;
-    setFixedSize(client.width(), client.height() + menu);
-    m_client->resize(client);
+    // The client area is what the layout fixes; the window adds the menu bar however high it
+    // turns out once its items are in.
+    m_client->setFixedSize(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->invalidate();
+    layout()->activate();
 }
 
 QSize TWindow::OuterSize() const
 {
+    // A hidden menu bar does not tell the layout when its items change.
+    layout()->invalidate();
+    layout()->activate();
     return frameGeometry().size();
 }
 
@@ -283,28 +289,20 @@ void TWindow::ScaleBy(int m, int d)
     QFont font = m_client->font();
     font.setPixelSize(ScaledFontPx(font.pixelSize(), m, d, Screen().PixelsPerInch()));
     m_client->setFont(font);
-
-    // Self-sizing labels and the bordered answer field follow their new font.
-    for (QLabel *label : m_client->findChildren<QLabel *>()) {
-        if (label->property("autoSize").toBool())
-            label->resize(label->sizeHint());
-    }
-    for (TEdit *edit : m_client->findChildren<TEdit *>()) {
-        if (edit->HeightFollowsFont())
-            edit->FitHeightToFont();
-    }
+    FollowFonts(m_client);
 }
 
 void TWindow::SetOuterWidth(int width)
 {
-    const int frame = frameGeometry().width() - geometry().width();
+    const int frame = OuterSize().width() - geometry().width();
     resizeToClient(QSize(width - frame, m_client->height()));
 }
 
 void TWindow::SetOuterHeight(int height)
 {
-    const int frame = frameGeometry().height() - geometry().height();
-    const int menu = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    // The frame is known only once the window has been shown; before, it counts as none.
+    const int frame = OuterSize().height() - geometry().height();
+    const int menu = geometry().height() - m_client->height();
     resizeToClient(QSize(m_client->width(), height - frame - menu));
 }
 

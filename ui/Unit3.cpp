@@ -1,5 +1,79 @@
 #include "Unit3.h"
 
+#include "Operations.h"
+#include "Reporter.h"
+
+const QString TForm3::Notice = QStringLiteral("© 2026 Vovedad-gruppen");
+const QString TForm3::EMail = QStringLiteral("spel@example.org");
+const QString TForm3::WebAddress = QStringLiteral("www.example.org/vovedad");
+
+namespace {
+
+using K = TRow::Kind;
+
+QStringList InformationText()
+{
+    const QString rule(87, QLatin1Char('-'));
+    // The trailing spaces are part of the rows.
+    return {
+        "VOVEDAD är ett spel för barn som ",
+        "börjar intressera sig för att räkna, vid ca 4-8 års ålder.",
+        "",
+        " ",
+        " ",
+        " ",
+        "",
+        "",
+        "Jag har gjort några fler barnspel och lite andra program ",
+        "som Du kan hitta på denna adress:",
+        "",
+        TForm3::WebAddress,
+        "",
+        "Har Du frågor eller synpunkter får Du gärna skicka ett ",
+        "e-mail till mig:",
+        "",
+        TForm3::EMail,
+        "",
+        rule,
+        "",
+        "",
+        "",
+        "DISCLAIMER",
+        "",
+        "This product is supplied as is.  The author disclaims all",
+        "warranties, expressed or implied, including, without ",
+        "limitation, the warranties of merchantability and of ",
+        "fitness for any purpose. The author assumes no liability ",
+        "for damages, direct or consequential, which may result ",
+        "from the use of this product.",
+        "",
+        rule,
+    };
+}
+
+TLayout Layout()
+{
+    return {
+        TRow("Button1", K::Button, { 272, 224, 131, 33 }).Text("Tack för informationen").TabStop(0),
+        TRow("ListBox1", K::List, { 24, 24, 377, 161 })
+            .Lines(InformationText())
+            .Font("MS Sans Serif", 13)
+            .Color(Qt::black)
+            .Background(Qt::white)
+            .RowHeight(16)
+            .TabStop(1),
+        // Disabled, so its text shows the disabled look on the yellow.
+        TRow("Memo2", K::Memo, { 24, 208, 225, 57 })
+            .Lines({ TForm3::Notice, "e-mail: " + TForm3::EMail, TForm3::WebAddress })
+            .Font("MS Sans Serif", 13)
+            .Background(0xFFFF00)
+            .Disabled()
+            .TabStop(2),
+    };
+}
+
+} // namespace
+
 TForm3::TForm3()
     : TWindow({ .name = "Form3",
                 .caption = "Information",
@@ -10,4 +84,18 @@ TForm3::TForm3()
                 .storedTextHeight = 13,
                 .centred = true })
 {
+    Build(Layout());
+    Button1 = Widget<QPushButton>("Button1");
+    ListBox1 = Widget<TListBox>("ListBox1");
+    Memo2 = Widget<QPlainTextEdit>("Memo2");
+
+    // The focused button answers Enter as well as Space; there is no default or cancel button.
+    Button1->setAutoDefault(true);
+    Button1->setFocus();
+    connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
+}
+
+void TForm3::Button1Click()
+{
+    ::Close(this);
 }
