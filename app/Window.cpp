@@ -179,6 +179,10 @@ void TWindow::Build(const TLayout &layout)
         if (row.tabOrder >= 0) {
             widget->setFocusPolicy(Qt::StrongFocus);
             tabStops[row.tabOrder * 1000 + int(windowed.size())] = widget;
+        } else if (row.kind == TRow::Kind::Button || row.kind == TRow::Kind::BitBtn) {
+            // A click leaves the keyboard where the child was typing: a button that took the
+            // focus would hand it on, text selected, to the name field when it is disabled.
+            widget->setFocusPolicy(Qt::NoFocus);
         } else if (isWindowed && row.kind != TRow::Kind::Group) {
             widget->setFocusPolicy(Qt::ClickFocus);
         }
