@@ -111,6 +111,13 @@ private slots:
         TListBox *list = listBox1();
         QCOMPARE(QFontInfo(list->font()).family(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(list->font().pixelSize(), 13);
+        // The longest row ends inside the list, its scroll bar and frame.
+        const QFontMetrics metrics(list->font());
+        const int room = list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        for (const QString &row : list->Lines()) {
+            if (!row.startsWith(QLatin1Char('-')))
+                QVERIFY2(metrics.horizontalAdvance(row) < room - 4, qPrintable(row));
+        }
         QCOMPARE(list->palette().color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(list->palette().color(QPalette::Text), QColor(Qt::black));
         QCOMPARE(list->frameShadow(), QFrame::Sunken);
@@ -132,7 +139,7 @@ private slots:
                  QStringList({ "© 2026 Vovedad-gruppen", "e-mail: spel@example.org", "www.example.org/vovedad" }));
         QVERIFY(!memo->isEnabled());
         QCOMPARE(memo->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xFFFF00));
-        QVERIFY(memo->palette().color(QPalette::Disabled, QPalette::Text) != QColor(Qt::black));
+        QCOMPARE(memo->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x808080));
         QCOMPARE(memo->font().pixelSize(), 13);
         showInformation();
         QVERIFY(!memo->hasFocus());

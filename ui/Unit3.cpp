@@ -89,6 +89,18 @@ TForm3::TForm3()
     ListBox1 = Widget<TListBox>("ListBox1");
     Memo2 = Widget<QPlainTextEdit>("Memo2");
 
+    // DejaVu Sans stands in for a narrower dialog font, for which the rows were broken by hand;
+    // its condensed face keeps them inside the list.
+    for (QWidget *widget : std::initializer_list<QWidget *>{ ListBox1, Memo2 }) {
+        QFont font = widget->font();
+        font.setStretch(QFont::SemiCondensed);
+        widget->setFont(font);
+    }
+    // A disabled field writes in the system's grey text, which stays readable on the yellow.
+    QPalette palette = Memo2->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x808080));
+    Memo2->setPalette(palette);
+
     // The focused button answers Enter as well as Space; there is no default or cancel button.
     Button1->setAutoDefault(true);
     Button1->setFocus();
