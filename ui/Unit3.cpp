@@ -3,13 +3,14 @@
 #include "Operations.h"
 #include "Reporter.h"
 
-const QString TForm3::Notice = QStringLiteral("© 2026 Vovedad-gruppen");
-const QString TForm3::EMail = QStringLiteral("spel@example.org");
-const QString TForm3::WebAddress = QStringLiteral("www.example.org/vovedad");
-
 namespace {
 
 using K = TRow::Kind;
+
+// The maker's notice and addresses.
+const QString Notice = QStringLiteral("© 2026 Vovedad-gruppen");
+const QString EMail = QStringLiteral("spel@example.org");
+const QString WebAddress = QStringLiteral("www.example.org/vovedad");
 
 QStringList InformationText()
 {
@@ -27,12 +28,12 @@ QStringList InformationText()
         "Jag har gjort några fler barnspel och lite andra program ",
         "som Du kan hitta på denna adress:",
         "",
-        TForm3::WebAddress,
+        WebAddress,
         "",
         "Har Du frågor eller synpunkter får Du gärna skicka ett ",
         "e-mail till mig:",
         "",
-        TForm3::EMail,
+        EMail,
         "",
         rule,
         "",
@@ -64,7 +65,7 @@ TLayout Layout()
             .TabStop(1),
         // Disabled, so its text shows the disabled look on the yellow.
         TRow("Memo2", K::Memo, { 24, 208, 225, 57 })
-            .Lines({ TForm3::Notice, "e-mail: " + TForm3::EMail, TForm3::WebAddress })
+            .Lines({ Notice, "e-mail: " + EMail, WebAddress })
             .Font("MS Sans Serif", 13)
             .Background(0xFFFF00)
             .Disabled()

@@ -15,11 +15,6 @@ public:
 
     void Button1Click();
 
-    /// The maker's notice, e-mail address and web address shown in the window.
-    static const QString Notice;
-    static const QString EMail;
-    static const QString WebAddress;
-
 private:
     QPushButton *Button1;
     TListBox *ListBox1;
