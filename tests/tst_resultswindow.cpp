@@ -123,6 +123,9 @@ private slots:
         showResults();
         QCOMPARE(listBox1()->count(), 8);
         QCOMPARE(listBox1()->Lines().at(1), QStringLiteral("Resultat för: LISA"));
+        // The close box is "Tillbaka".
+        Form4->close();
+        QVERIFY(!Form4->isVisible());
     }
 
     void missingFileIsReportedBeforeTheMainWindowShowsAndLeavesTheListEmpty()
