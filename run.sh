@@ -8,7 +8,7 @@ build="$here/build/release"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOVEDAD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$(nproc)" --target vovedad
 
 # The game folder keeps the results across rebuilds and fresh clones.
 game="${XDG_DATA_HOME:-$HOME/.local/share}/vovedad"
