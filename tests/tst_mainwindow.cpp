@@ -47,6 +47,14 @@ void answerWrong() { answer(QString::number(shownSum() + 1)); }
 
 void nextProblem() { QTest::mouseClick(button("knappnytt"), Qt::LeftButton); }
 
+void answerRightTimes(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        nextProblem();
+        answerRight();
+    }
+}
+
 int redSlots()
 {
     int red = 0;
@@ -271,10 +279,7 @@ private slots:
         fixture.create();
         Form1->Show();
         for (int round = 1; round <= 2; ++round) {
-            for (int i = 0; i < 18; ++i) {
-                nextProblem();
-                answerRight();
-            }
+            answerRightTimes(18);
             QCOMPARE(redSlots(), 18);
             QVERIFY(Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
             QCOMPARE(fixture.sound->Started().back(), std::string("vinner.wav"));
@@ -307,10 +312,7 @@ private slots:
         UiFixture fixture;
         fixture.create();
         Form1->Show();
-        for (int i = 0; i < 18; ++i) {
-            nextProblem();
-            answerRight();
-        }
+        answerRightTimes(18);
         fixture.sound->FinishAll();
         fixture.sound->ClearLog();
         nextProblem();
@@ -329,10 +331,7 @@ private slots:
         UiFixture fixture;
         fixture.create();
         Form1->Show();
-        for (int i = 0; i < 10; ++i) {
-            nextProblem();
-            answerRight();
-        }
+        answerRightTimes(10);
         answerWrong();
         QTest::mouseClick(button("knappnollstall"), Qt::LeftButton);
         QCOMPARE(redSlots(), 0);
@@ -348,10 +347,7 @@ private slots:
         UiFixture fixture;
         fixture.create();
         Form1->Show();
-        for (int i = 0; i < 18; ++i) {
-            nextProblem();
-            answerRight();
-        }
+        answerRightTimes(18);
         QTest::mouseClick(button("knappnollstall"), Qt::LeftButton);
         QVERIFY(!Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
         QVERIFY(Form1->Timer()->IsActive());

@@ -78,6 +78,23 @@ private slots:
         QVERIFY(fixture.reporter->errors.isEmpty());
     }
 
+    void endingWhileTheRewardWindowIsOpenSkipsItsCloseHandler()
+    {
+        UiFixture fixture;
+        fixture.writeResults(QByteArray());
+        fixture.create();
+        Form1->Show();
+        Form2->Show();
+        Form2->glass1litenClick();
+        QWidget *title = Form2->Widget<QWidget>("Label1");
+        QVERIFY(!title->isVisibleTo(Form2));
+        QTimer::singleShot(0, [] { Form1->Close(); });
+        QCOMPARE(QApplication::exec(), 0);
+        // Form2's close handler would have brought the title back.
+        QVERIFY(!title->isVisibleTo(Form2));
+        QCOMPARE(fixture.readResults().count("\r\n"), 4);
+    }
+
     void missingSoundStopsStartUpBeforeTheLaterPlayers()
     {
         UiFixture fixture;
