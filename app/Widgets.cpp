@@ -4,11 +4,11 @@
 #include "SoundPlayer.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QValidator>
 
 QFont DesignFont(const TFontSpec &spec)
 {
@@ -122,54 +122,62 @@ void TEdit::FitHeightToFont()
     resize(width(), qRound(QFontMetricsF(font()).height()) + 6);
 }
 
-QString TEdit::filtered(const QString &text) const
+// Rewrites the field's text as it changes: capitals, and only the characters the field takes.
+class TEdit::Filter : public QValidator
 {
-    QString result;
-    for (QChar c : text) {
-        if (m_upperCase)
-            c = c.toUpper();
-        if (!m_accepts || m_accepts(c))
-            result += c;
+public:
+    Filter(bool upperCase, std::function<bool(QChar)> accepts, QObject *parent)
+        : QValidator(parent), m_upperCase(upperCase), m_accepts(std::move(accepts))
+    {
     }
-    return result;
+    State validate(QString &input, int &pos) const override
+    {
+        QString kept;
+        int keptBeforeCursor = 0;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = m_upperCase ? input[i].toUpper() : input[i];
+            if (m_accepts && !m_accepts(c))
+                continue;
+            kept += c;
+            if (i < pos)
+                ++keptBeforeCursor;
+        }
+        input = kept;
+        pos = keptBeforeCursor;
+        return Acceptable;
+    }
+
+private:
+    bool m_upperCase;
+    std::function<bool(QChar)> m_accepts;
+};
+
+void TEdit::SetUpperCase(bool on)
+{
+    m_upperCase = on;
+    updateFilter();
 }
 
-void TEdit::insertFiltered(const QString &text)
+void TEdit::SetCharFilter(std::function<bool(QChar)> accepts)
 {
-    const QString accepted = filtered(text);
-    if (!accepted.isEmpty())
-        insert(accepted);
+    m_accepts = std::move(accepts);
+    updateFilter();
+}
+
+void TEdit::updateFilter()
+{
+    delete validator();
+    setValidator(m_upperCase || m_accepts ? new Filter(m_upperCase, m_accepts, this) : nullptr);
 }
 
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event == QKeySequence::Paste && !isReadOnly()) {
-        insertFiltered(QApplication::clipboard()->text());
-        return;
-    }
     // Enter presses nothing here and must not travel to the window either.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }
-    const QString text = event->text();
-    const bool printable = !text.isEmpty() && !(event->modifiers() & Qt::ControlModifier)
-        && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-    if (printable && !isReadOnly()) {
-        insertFiltered(text);
-        return;
-    }
     QLineEdit::keyPressEvent(event);
-}
-
-void TEdit::inputMethodEvent(QInputMethodEvent *event)
-{
-    if (!event->commitString().isEmpty() && !isReadOnly()) {
-        insertFiltered(event->commitString());
-        event->accept();
-        return;
-    }
-    QLineEdit::inputMethodEvent(event);
 }
 
 namespace {

@@ -83,15 +83,16 @@ private:
     QColor m_color;
 };
 
-// A single-line field; optionally turns letters into capitals and refuses some characters.
+// A single-line field; optionally turns letters into capitals and refuses some characters,
+// whether typed, pasted or dropped.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit TEdit(QWidget *parent);
-    void SetUpperCase(bool on) { m_upperCase = on; }
-    /// Characters the filter refuses are dropped from typing and pasting.
-    void SetCharFilter(std::function<bool(QChar)> accepts) { m_accepts = std::move(accepts); }
+    void SetUpperCase(bool on);
+    /// Characters the filter refuses never reach the text.
+    void SetCharFilter(std::function<bool(QChar)> accepts);
     /// The height follows the font: its character cell plus room for the border.
     void SetHeightFollowsFont(bool on) { m_heightFollowsFont = on; }
     bool HeightFollowsFont() const { return m_heightFollowsFont; }
@@ -99,11 +100,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
-    QString filtered(const QString &text) const;
-    void insertFiltered(const QString &text);
+    class Filter;
+    void updateFilter();
     bool m_upperCase = false;
     bool m_heightFollowsFont = false;
     std::function<bool(QChar)> m_accepts;

@@ -3,6 +3,7 @@
 #include "Unit2.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 
@@ -143,6 +144,14 @@ private slots:
         QTest::keyClicks(name, "abcdefgh");
         QCOMPARE(name->text(), QStringLiteral("LISAÅÄÖABCDEF"));
         QCOMPARE(name->text().size(), 13);
+
+        // Pasted text goes through the same rules, whichever way it is pasted.
+        name->clear();
+        QApplication::clipboard()->setText(QStringLiteral("olle\t\u0142\u20AC"));
+        name->paste();
+        QCOMPARE(name->text(), QStringLiteral("OLLE\u20AC"));
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(name->text(), QStringLiteral("OLLE\u20ACOLLE\u20AC"));
     }
 
     void answerTakesTwoCharactersOfAnyKind()
