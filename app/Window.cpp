@@ -298,16 +298,41 @@ void TWindow::ScaleBy(int m, int d)
 
 void TWindow::SetOuterWidth(int width)
 {
-    const int frame = OuterSize().width() - geometry().width();
-    resizeToClient(QSize(width - frame, m_client->height()));
+    m_outerWidth = width;
+    applyOuterSize();
 }
 
 void TWindow::SetOuterHeight(int height)
 {
-    // The frame is known only once the window has been shown; before, it counts as none.
-    const int frame = OuterSize().height() - geometry().height();
+    m_outerHeight = height;
+    applyOuterSize();
+}
+
+void TWindow::applyOuterSize()
+{
+    // The frame is known only once the window is on screen; before, it counts as none.
+    const QSize outer = OuterSize();
     const int menu = geometry().height() - m_client->height();
-    resizeToClient(QSize(m_client->width(), height - frame - menu));
+    QSize client = m_client->size();
+    if (m_outerWidth > 0)
+        client.setWidth(m_outerWidth - (outer.width() - geometry().width()));
+    if (m_outerHeight > 0)
+        client.setHeight(m_outerHeight - (outer.height() - geometry().height()) - menu);
+    m_frame = outer - geometry().size();
+    if (client != m_client->size())
+        resizeToClient(client);
+}
+
+bool TWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A window manager puts its frame round the window after it is shown: an outer size asked
+    // for before then is kept by giving the frame's room back out of the client area.
+    if ((m_outerWidth > 0 || m_outerHeight > 0)
+        && (event->type() == QEvent::Move || event->type() == QEvent::Show)
+        && frameGeometry().size() - geometry().size() != m_frame)
+        applyOuterSize();
+    return handled;
 }
 
 void TWindow::SetLeft(int left)

@@ -71,9 +71,11 @@ protected:
     virtual void FormCreate() { }
     virtual void FormClose() { }
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void resizeToClient(QSize client);
+    void applyOuterSize();
     void scaleChildren(QWidget *parent, int m, int d);
 
     QWidget *m_client = nullptr;
@@ -82,6 +84,9 @@ private:
     int m_storedTextHeight;
     bool m_centred;
     bool m_shownOnce = false;
+    int m_outerWidth = 0; ///< outer size asked for by screen fitting; 0 when none
+    int m_outerHeight = 0;
+    QSize m_frame; ///< the frame's share of the outer size when it was last applied
 };
 
 /// Rounds n * m / d to the nearest integer, halves away from zero.

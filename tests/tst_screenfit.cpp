@@ -300,6 +300,13 @@ private slots:
             QCOMPARE(Form1->ClientSize(), QSize(outer.width(), outer.height() - menuHeight()));
         }
         QCOMPARE(Form1->pos(), QPoint(0, 0));
+
+        // The frame the window gets once it is on screen comes out of the client area, so the
+        // window still covers the screen exactly rather than reaching past its edges.
+        Form1->Show();
+        const QSize frame = Form1->frameGeometry().size() - Form1->size();
+        QVERIFY(!frame.isEmpty()); // offscreen windows get a thin frame too
+        QCOMPARE(Form1->frameGeometry().size(), outer.isEmpty() ? QSize(792, 554 + menuHeight()) + frame : outer);
     }
 
     void mainWindowShrinksByEightTenthsBeforeTakingTheSmallScreen()
