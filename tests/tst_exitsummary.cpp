@@ -82,7 +82,7 @@ private slots:
         QVERIFY(QFile::exists(fixture.dir.filePath("Res.zub")));
         QCOMPARE(fixture.readResults().count("\r\n"), 4);
         // The previous-results window said at start-up that there was no file; exit did not.
-        QVERIFY(fixture.reporter->errors.size() <= 1);
+        QCOMPARE(fixture.reporter->errors, QStringList{ "Cannot open file Res.zub." });
     }
 
     void summaryIsWrittenOnceEvenWhenClosedAgain()

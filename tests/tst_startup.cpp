@@ -16,11 +16,12 @@ private slots:
     void windowsAreCreatedInOrderAndOnlyTheMainOneShows()
     {
         UiFixture fixture;
+        fixture.writeResults(QByteArray());
         fixture.create();
-        const std::vector<std::string> opened = fixture.sound->Opened();
-        const std::vector<std::string> mainFirst = { "rätt.wav", "fel.wav", "vinner.wav", "g1.wav" };
-        QVERIFY(opened.size() >= mainFirst.size());
-        QCOMPARE(std::vector<std::string>(opened.begin(), opened.begin() + 4), mainFirst);
+        // Each window opens its players as it is created: Form1's four, then Form2's three.
+        const std::vector<std::string> inOrder = { "rätt.wav", "fel.wav", "vinner.wav", "g1.wav",
+                                                   "namvg.wav", "smack.wav", "tack.wav" };
+        QCOMPARE(fixture.sound->Opened(), inOrder);
 
         Form1->Show();
         QVERIFY(Form1->isVisible());
@@ -32,7 +33,8 @@ private slots:
         QCOMPARE(Form4->windowTitle(), QStringLiteral("Tidigare resultat"));
         QCOMPARE(Form3->ClientSize(), QSize(427, 282));
         QCOMPARE(Form4->ClientSize(), QSize(292, 314));
-        QVERIFY(fixture.reporter->errors.isEmpty() || fixture.reporter->errors.size() == 1);
+        QVERIFY(fixture.reporter->errors.isEmpty());
+        QVERIFY(fixture.reporter->startup.isEmpty());
     }
 
     void secondaryWindowsAreCentredAtTheirFirstShowingOnly()
@@ -110,8 +112,10 @@ private slots:
         }
         QVERIFY(raised);
         const std::vector<std::string> opened = fixture.sound->Opened();
-        QCOMPARE(opened.back(), std::string("smack.wav"));
-        QVERIFY(std::find(opened.begin(), opened.end(), "tack.wav") == opened.end());
+        const std::vector<std::string> upToTheMissingOne = { "rätt.wav", "fel.wav", "vinner.wav",
+                                                             "g1.wav", "namvg.wav", "smack.wav" };
+        QCOMPARE(opened, upToTheMissingOne);
+        QVERIFY(Form3 == nullptr);
         QVERIFY(Form4 == nullptr);
     }
 
