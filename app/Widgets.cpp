@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QValidator>
 
 QFont DesignFont(const TFontSpec &spec)
@@ -217,8 +218,27 @@ TBitBtn::TBitBtn(const QImage &glyph, QWidget *parent) : QPushButton(parent), m_
     setIconSize(QSize(half, glyph.height()));
 }
 
-TListBox::TListBox(int rowHeight, QWidget *parent) : QListWidget(parent), m_rowHeight(rowHeight)
+namespace {
+
+// Every row of a list has the list's fixed row height.
+class RowHeightDelegate : public QStyledItemDelegate
 {
+public:
+    RowHeightDelegate(int rowHeight, QObject *parent) : QStyledItemDelegate(parent), m_rowHeight(rowHeight) { }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_rowHeight);
+    }
+
+private:
+    int m_rowHeight;
+};
+
+} // namespace
+
+TListBox::TListBox(int rowHeight, QWidget *parent) : QListWidget(parent)
+{
+    setItemDelegate(new RowHeightDelegate(rowHeight, this));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -229,11 +249,9 @@ TListBox::TListBox(int rowHeight, QWidget *parent) : QListWidget(parent), m_rowH
 
 void TListBox::SetLines(const QStringList &lines)
 {
+    // One insertion for all rows, so a results file of thousands of games does not slow the start.
     clear();
-    for (const QString &line : lines) {
-        auto *item = new QListWidgetItem(line, this);
-        item->setSizeHint(QSize(1, m_rowHeight));
-    }
+    addItems(lines);
 }
 
 QStringList TListBox::Lines() const

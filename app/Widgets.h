@@ -129,9 +129,6 @@ public:
     TListBox(int rowHeight, QWidget *parent);
     void SetLines(const QStringList &lines);
     QStringList Lines() const;
-
-private:
-    int m_rowHeight;
 };
 
 // A timer whose interval follows the window library's rules; tests call Tick() themselves.
