@@ -20,7 +20,7 @@ struct TRow
 
     TRow &In(QString group) { parent = std::move(group); return *this; }
     TRow &Text(QString value) { text = std::move(value); return *this; }
-    TRow &Font(QString family, int px, bool isBold = false) { font = TFontSpec{ std::move(family), px, isBold }; return *this; }
+    TRow &Font(QString family, int px, bool isBold = false) { font = TFontLook{ std::move(family), px, isBold }; return *this; }
     TRow &Color(QColor value) { color = value; return *this; }
     TRow &Background(QColor value) { background = value; return *this; }
     TRow &FillPen(QColor fillColor, QColor penColor, int width) { fill = fillColor; pen = penColor; penWidth = width; return *this; }
@@ -43,7 +43,7 @@ struct TRow
     QRect place;
     QString parent;
     QString text;
-    std::optional<TFontSpec> font;
+    std::optional<TFontLook> font;
     std::optional<QColor> color;
     std::optional<QColor> background;
     QColor fill = Qt::white;

@@ -11,17 +11,17 @@
 #include <QStyledItemDelegate>
 #include <QValidator>
 
-QFont DesignFont(const TFontSpec &spec)
+QFont DesignFont(const TFontLook &look)
 {
     // Liberation Sans has Arial's metrics; DejaVu Sans stands in for the old dialog font.
-    QString family = spec.family;
+    QString family = look.family;
     if (family == QLatin1String("Arial"))
         family = QStringLiteral("Liberation Sans");
     else if (family == QLatin1String("MS Sans Serif"))
         family = QStringLiteral("DejaVu Sans");
     QFont font(family);
-    font.setPixelSize(spec.px);
-    font.setBold(spec.bold);
+    font.setPixelSize(look.px);
+    font.setBold(look.bold);
     font.setStyleStrategy(QFont::PreferMatch);
     return font;
 }

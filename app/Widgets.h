@@ -16,7 +16,7 @@
 class ISoundPlayer;
 
 /// A font of the layout: the design's family and character height in pixels.
-struct TFontSpec
+struct TFontLook
 {
     QString family;
     int px = 0;
@@ -24,7 +24,7 @@ struct TFontSpec
 };
 
 /// The installed font that stands in for a design family (Arial, MS Sans Serif).
-QFont DesignFont(const TFontSpec &spec);
+QFont DesignFont(const TFontLook &look);
 
 // A circle or square drawn with an outline and a fill; it never takes the mouse.
 class TShape : public QWidget

@@ -23,7 +23,7 @@ public:
         QSize client;
         Frame frame;
         QColor color;
-        TFontSpec font;
+        TFontLook font;
         int storedTextHeight; ///< height of "0" in the window font when it was laid out
         bool centred = false;
         bool menu = false;
