@@ -10,9 +10,7 @@
 
 int TextHeight(const TWindow &window)
 {
-    // The character cell (ascent plus descent) rounded once, not per part: with Liberation Sans
-    // at 16 px and DejaVu Sans at 11 px this gives the 18 and 13 the layouts were made with.
-    return qRound(QFontMetricsF(window.Client()->font()).height());
+    return CellHeight(window.Client()->font());
 }
 
 void FollowFonts(QWidget *parent)
@@ -26,7 +24,7 @@ void FollowFonts(QWidget *parent)
             label->resize(label->width(), label->heightForWidth(label->width()));
         } else {
             label->resize(static_cast<int>(std::ceil(metrics.horizontalAdvance(label->text()))),
-                          qRound(metrics.height()));
+                          CellHeight(label->font()));
         }
     }
     for (TEdit *edit : parent->findChildren<TEdit *>()) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +25,11 @@ QFont DesignFont(const TFontLook &look)
     font.setBold(look.bold);
     font.setStyleStrategy(QFont::PreferMatch);
     return font;
+}
+
+int CellHeight(const QFont &font)
+{
+    return qRound(QFontMetricsF(font).height());
 }
 
 TShape::TShape(Form form, QColor fill, QColor pen, int penWidth, QWidget *parent)
@@ -120,7 +126,7 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 void TEdit::FitHeightToFont()
 {
     // Character cell plus three border pixels above and below, as the single border needs.
-    resize(width(), qRound(QFontMetricsF(font()).height()) + 6);
+    resize(width(), CellHeight(font()) + 6);
 }
 
 // Rewrites the field's text as it changes: capitals, and only the characters the field takes.

@@ -25,6 +25,9 @@ struct TFontLook
 
 /// The installed font that stands in for a design family (Arial, MS Sans Serif).
 QFont DesignFont(const TFontLook &look);
+/// A font's character cell, ascent plus descent rounded once, not per part: Liberation Sans
+/// at 16 px and DejaVu Sans at 11 px give the 18 and 13 the layouts were made with.
+int CellHeight(const QFont &font);
 
 // A circle or square drawn with an outline and a fill; it never takes the mouse.
 class TShape : public QWidget

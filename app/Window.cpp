@@ -201,6 +201,18 @@ void TWindow::Build(const TLayout &layout)
     }
 }
 
+void TWindow::OnClick(QAbstractButton *button, std::function<void()> handler)
+{
+    connect(button, &QAbstractButton::clicked, this,
+            [handler = std::move(handler)] { Guard(handler); });
+}
+
+void TWindow::OnClick(QAction *command, std::function<void()> handler)
+{
+    connect(command, &QAction::triggered, this,
+            [handler = std::move(handler)] { Guard(handler); });
+}
+
 TTimer *TWindow::AddTimer(const QString &name, std::function<void()> handler)
 {
     return new TTimer(name, std::move(handler), this);

@@ -3,6 +3,8 @@
 #include "Layout.h"
 #include "Widgets.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QMenuBar>
 #include <QWidget>
 
@@ -46,6 +48,10 @@ public:
 
     /// Builds the widgets of a layout table, in painting order.
     void Build(const TLayout &layout);
+    /// Connects a button's click or a menu command to its handler; an escaping error goes to
+    /// the error box.
+    void OnClick(QAbstractButton *button, std::function<void()> handler);
+    void OnClick(QAction *command, std::function<void()> handler);
     TTimer *AddTimer(const QString &name, std::function<void()> handler);
     TMediaPlayer *AddPlayer(const QString &name, const std::string &fileName);
 

@@ -14,6 +14,8 @@ constexpr QRgb Red = 0xffff0000;
 constexpr QRgb Yellow = 0xffffff00;
 constexpr QRgb Blue = 0xff0000ff;
 constexpr QRgb Magenta = 0xffff00ff;
+constexpr QRgb Olive = 0xff808000;
+constexpr QRgb Grey = 0xff808080;
 
 using Strokes = std::vector<std::vector<Point>>;
 
@@ -218,8 +220,6 @@ QImage lamp(bool lit)
 
 QImage checkGlyph()
 {
-    constexpr QRgb Olive = 0xff808000;
-    constexpr QRgb Grey = 0xff808080;
     const std::vector<Point> tick { { 3.5, 8.5 }, { 7.5, 12.5 }, { 15, 5 } };
 
     // Enabled on the left: green, lit from above, shaded below.
@@ -263,7 +263,6 @@ QImage checkGlyph()
 
 QImage icon()
 {
-    constexpr QRgb Olive = 0xff808000;
     Scene scene(Black);
     scene.add(rectangle(11, 0, 21, 32) | rectangle(0, 11, 32, 21), Yellow);
     scene.add(rectangle(12, 4, 20, 6) | rectangle(15, 1, 17, 9), Black);

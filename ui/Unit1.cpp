@@ -151,9 +151,9 @@ TForm1::TForm1(std::function<int()> msOfDayUtc)
     mittnamn->SetUpperCase(true);
     mittnamn->SetCharFilter(storable);
 
-    connect(knappnytt, &QPushButton::clicked, this, [this] { Guard([this] { knappnyttClick(); }); });
-    connect(knappkolla, &QPushButton::clicked, this, [this] { Guard([this] { knappkollaClick(); }); });
-    connect(knappnollstall, &QPushButton::clicked, this, [this] { Guard([this] { knappnollstallClick(); }); });
+    OnClick(knappnytt, [this] { knappnyttClick(); });
+    OnClick(knappkolla, [this] { knappkollaClick(); });
+    OnClick(knappnollstall, [this] { knappnollstallClick(); });
 
     QMenu *info = MenuBar()->addMenu(QStringLiteral("Info"));
     info->setObjectName("Info1");
@@ -163,9 +163,9 @@ TForm1::TForm1(std::function<int()> msOfDayUtc)
     Avsluta1->setObjectName("Avsluta1");
     Avsluta2 = info->addAction(QStringLiteral("Avsluta"));
     Avsluta2->setObjectName("Avsluta2");
-    connect(Information1, &QAction::triggered, this, [this] { Guard([this] { Information1Click(); }); });
-    connect(Avsluta1, &QAction::triggered, this, [this] { Guard([this] { Avsluta1Click(); }); });
-    connect(Avsluta2, &QAction::triggered, this, [this] { Guard([this] { Avsluta2Click(); }); });
+    OnClick(Information1, [this] { Information1Click(); });
+    OnClick(Avsluta1, [this] { Avsluta1Click(); });
+    OnClick(Avsluta2, [this] { Avsluta2Click(); });
 
     Timer1 = AddTimer("Timer1", [this] { Timer1Timer(); });
     MediaPlayer1 = AddPlayer("MediaPlayer1", "rätt.wav");

@@ -1,7 +1,6 @@
 #include "Unit3.h"
 
 #include "Operations.h"
-#include "Reporter.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ TForm3::TForm3()
     // The focused button answers Enter as well as Space; there is no default or cancel button.
     Button1->setAutoDefault(true);
     Button1->setFocus();
-    connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
+    OnClick(Button1, [this] { Button1Click(); });
 }
 
 void TForm3::Button1Click()

@@ -2,7 +2,6 @@
 
 #include "Cp1252.h"
 #include "Operations.h"
-#include "Reporter.h"
 #include "ResultsFile.h"
 #include "Strings.h"
 
@@ -48,7 +47,7 @@ TForm4::TForm4()
     // A focused button answers Enter as well as Space; there is no default or cancel button.
     Button1->setAutoDefault(true);
     ListBox1->setFocus();
-    connect(Button1, &QPushButton::clicked, this, [this] { Guard([this] { Button1Click(); }); });
+    OnClick(Button1, [this] { Button1Click(); });
 }
 
 void TForm4::FormCreate()
