@@ -3,8 +3,6 @@
 #include "Reporter.h"
 #include "SoundPlayer.h"
 
-#include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
