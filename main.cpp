@@ -1,6 +1,6 @@
-#include "Forms.h"
-#include "Reporter.h"
-#include "Unit1.h"
+#include "app/Reporter.h"
+#include "ui/Forms.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -18,8 +18,8 @@ int main(int argc, char *argv[])
     try {
         CreateForms();
     } catch (const std::exception &error) {
-        Reporter().StartupReport(StartupReportText(error, QFileInfo(QString::fromLocal8Bit(argv[0])).fileName(),
-                                                   __builtin_return_address(0)));
+        Reporter().StartupReport(StartupReportText(error,
+            QFileInfo(QString::fromLocal8Bit(argv[0])).fileName(), __builtin_return_address(0)));
         DestroyForms();
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "Reporter.h"
+#include "app/Reporter.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,8 +19,8 @@ public:
     }
     void StartupReport(const QString &text) override
     {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
-                        QMessageBox::Ok);
+        QMessageBox box(
+            QMessageBox::Critical, QStringLiteral("Application Error"), text, QMessageBox::Ok);
         box.exec();
     }
 };
@@ -63,7 +63,8 @@ QString StartupReportText(const std::exception &error, const QString &module, co
     QString message = QString::fromUtf8(error.what());
     if (!message.endsWith(QLatin1Char('.')))
         message += QLatin1Char('.');
-    const QString where = QStringLiteral("%1").arg(quintptr(address), 8, 16, QLatin1Char('0')).toUpper();
+    const QString where
+        = QStringLiteral("%1").arg(quintptr(address), 8, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral("Exception %1 in module %2 at %3.\n%4")
         .arg(kindOf(error), module, where, message);
 }

@@ -1,4 +1,4 @@
-#include "Screen.h"
+#include "app/Screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -22,7 +22,11 @@ std::shared_ptr<IScreen> DesktopScreen();
 class TFixedScreen : public IScreen
 {
 public:
-    TFixedScreen(int width, int height, int ppi) : m_width(width), m_height(height), m_ppi(ppi) { }
+    TFixedScreen(int width, int height, int ppi)
+        : m_width(width)
+        , m_height(height)
+        , m_ppi(ppi)
+    { }
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
     int PixelsPerInch() const override { return m_ppi; }

@@ -1,7 +1,7 @@
-#include "ScreenFit.h"
+#include "app/ScreenFit.h"
 
-#include "Screen.h"
-#include "Window.h"
+#include "app/Screen.h"
+#include "app/Window.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -24,7 +24,7 @@ void FollowFonts(QWidget *parent)
             label->resize(label->width(), label->heightForWidth(label->width()));
         } else {
             label->resize(static_cast<int>(std::ceil(metrics.horizontalAdvance(label->text()))),
-                          CellHeight(label->font()));
+                CellHeight(label->font()));
         }
     }
     for (TEdit *edit : parent->findChildren<TEdit *>()) {

@@ -1,7 +1,7 @@
-#include "Widgets.h"
+#include "app/Widgets.h"
 
-#include "Reporter.h"
-#include "SoundPlayer.h"
+#include "app/Reporter.h"
+#include "sound/SoundPlayer.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -31,7 +31,11 @@ int CellHeight(const QFont &font)
 }
 
 TShape::TShape(Form form, QColor fill, QColor pen, int penWidth, QWidget *parent)
-    : QWidget(parent), m_form(form), m_fill(fill), m_pen(pen), m_penWidth(penWidth)
+    : QWidget(parent)
+    , m_form(form)
+    , m_fill(fill)
+    , m_pen(pen)
+    , m_penWidth(penWidth)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -61,7 +65,9 @@ void TShape::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(inset, inset, width() - 2 * inset - 1, height() - 2 * inset - 1));
 }
 
-TImage::TImage(const QImage &picture, QWidget *parent) : QWidget(parent), m_picture(picture)
+TImage::TImage(const QImage &picture, QWidget *parent)
+    : QWidget(parent)
+    , m_picture(picture)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -81,14 +87,16 @@ void TImage::paintEvent(QPaintEvent *)
 
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_onClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (m_onClick && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint()))
         Guard(m_onClick);
 }
 
 TGroupBox::TGroupBox(Frame frame, QColor color, QWidget *parent)
-    : QWidget(parent), m_frame(frame), m_color(color)
-{
-}
+    : QWidget(parent)
+    , m_frame(frame)
+    , m_color(color)
+{ }
 
 void TGroupBox::SetColor(QColor color)
 {
@@ -114,7 +122,8 @@ void TGroupBox::paintEvent(QPaintEvent *)
     }
 }
 
-TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+TEdit::TEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
     setTextMargins(0, 0, 0, 0);
     setContentsMargins(0, 0, 0, 0);
@@ -132,9 +141,10 @@ class TEdit::Filter : public QValidator
 {
 public:
     Filter(bool upperCase, std::function<bool(QChar)> accepts, QObject *parent)
-        : QValidator(parent), m_upperCase(upperCase), m_accepts(std::move(accepts))
-    {
-    }
+        : QValidator(parent)
+        , m_upperCase(upperCase)
+        , m_accepts(std::move(accepts))
+    { }
     State validate(QString &input, int &pos) const override
     {
         QString kept;
@@ -208,16 +218,18 @@ QPixmap glyphLook(QImage look, QRgb white, QRgb grey)
 
 } // namespace
 
-TBitBtn::TBitBtn(const QImage &glyph, QWidget *parent) : QPushButton(parent), m_glyph(glyph)
+TBitBtn::TBitBtn(const QImage &glyph, QWidget *parent)
+    : QPushButton(parent)
+    , m_glyph(glyph)
 {
     const int half = glyph.width() / 2;
     QIcon icon;
     icon.addPixmap(glyphLook(glyph.copy(0, 0, half, glyph.height()), 0, 0), QIcon::Normal);
     // In the disabled look white becomes the highlight colour and grey the shadow colour.
-    icon.addPixmap(glyphLook(glyph.copy(half, 0, half, glyph.height()),
-                             palette().color(QPalette::Light).rgb(),
-                             palette().color(QPalette::Dark).rgb()),
-                   QIcon::Disabled);
+    icon.addPixmap(
+        glyphLook(glyph.copy(half, 0, half, glyph.height()), palette().color(QPalette::Light).rgb(),
+            palette().color(QPalette::Dark).rgb()),
+        QIcon::Disabled);
     setIcon(icon);
     setIconSize(QSize(half, glyph.height()));
 }
@@ -228,7 +240,10 @@ namespace {
 class RowHeightDelegate : public QStyledItemDelegate
 {
 public:
-    RowHeightDelegate(int rowHeight, QObject *parent) : QStyledItemDelegate(parent), m_rowHeight(rowHeight) { }
+    RowHeightDelegate(int rowHeight, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_rowHeight(rowHeight)
+    { }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_rowHeight);
@@ -240,7 +255,8 @@ private:
 
 } // namespace
 
-TListBox::TListBox(int rowHeight, QWidget *parent) : QListWidget(parent)
+TListBox::TListBox(int rowHeight, QWidget *parent)
+    : QListWidget(parent)
 {
     setItemDelegate(new RowHeightDelegate(rowHeight, this));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -267,7 +283,8 @@ QStringList TListBox::Lines() const
 }
 
 TTimer::TTimer(const QString &name, std::function<void()> handler, QObject *parent)
-    : QObject(parent), m_handler(std::move(handler))
+    : QObject(parent)
+    , m_handler(std::move(handler))
 {
     setObjectName(name);
     connect(&m_timer, &QTimer::timeout, this, &TTimer::Tick);
@@ -290,7 +307,8 @@ void TTimer::Tick()
 }
 
 TMediaPlayer::TMediaPlayer(const QString &name, const std::string &fileName, QObject *parent)
-    : QObject(parent), m_fileName(fileName)
+    : QObject(parent)
+    , m_fileName(fileName)
 {
     setObjectName(name);
 }

@@ -34,7 +34,11 @@ class TShape : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Form { Circle, Square };
+    enum class Form
+    {
+        Circle,
+        Square
+    };
     TShape(Form form, QColor fill, QColor pen, int penWidth, QWidget *parent);
     void SetFill(QColor fill);
     QColor Fill() const { return m_fill; }
@@ -73,7 +77,11 @@ class TGroupBox : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Frame { Flat, Etched };
+    enum class Frame
+    {
+        Flat,
+        Etched
+    };
     TGroupBox(Frame frame, QColor color, QWidget *parent);
     void SetColor(QColor color);
     QColor Color() const { return m_color; }
@@ -140,7 +148,8 @@ class TTimer : public QObject
     Q_OBJECT
 public:
     TTimer(const QString &name, std::function<void()> handler, QObject *parent);
-    /// 0 stops; another value (re)starts with the first tick one period later; the same changes nothing.
+    /// 0 stops; another value (re)starts with the first tick one period later; the same changes
+    /// nothing.
     void SetInterval(int ms);
     int Interval() const { return m_interval; }
     bool IsActive() const { return m_timer.isActive(); }

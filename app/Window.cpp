@@ -1,8 +1,8 @@
-#include "Window.h"
+#include "app/Window.h"
 
-#include "Reporter.h"
-#include "Screen.h"
-#include "ScreenFit.h"
+#include "app/Reporter.h"
+#include "app/Screen.h"
+#include "app/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -26,13 +26,14 @@ int ScaledFontPx(int px, int m, int d, int ppi)
 }
 
 TWindow::TWindow(const Design &design)
-    : m_storedTextHeight(design.storedTextHeight), m_centred(design.centred)
+    : m_storedTextHeight(design.storedTextHeight)
+    , m_centred(design.centred)
 {
     setObjectName(design.name);
     setWindowTitle(design.caption);
     if (design.frame == Frame::Single) {
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                       | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+            | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     } else {
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         // Dialog frames carry no icon.
@@ -127,12 +128,13 @@ void TWindow::Build(const TLayout &layout)
         }
         case TRow::Kind::Group:
             widget = new TGroupBox(row.etched ? TGroupBox::Frame::Etched : TGroupBox::Frame::Flat,
-                                   row.background.value_or(Color()), parent);
+                row.background.value_or(Color()), parent);
             break;
         case TRow::Kind::Circle:
         case TRow::Kind::Square:
-            widget = new TShape(row.kind == TRow::Kind::Circle ? TShape::Form::Circle : TShape::Form::Square,
-                                row.fill, row.pen, row.penWidth, parent);
+            widget = new TShape(
+                row.kind == TRow::Kind::Circle ? TShape::Form::Circle : TShape::Form::Square,
+                row.fill, row.pen, row.penWidth, parent);
             isWindowed = false;
             break;
         case TRow::Kind::Picture:
@@ -204,13 +206,12 @@ void TWindow::Build(const TLayout &layout)
 void TWindow::OnClick(QAbstractButton *button, std::function<void()> handler)
 {
     connect(button, &QAbstractButton::clicked, this,
-            [handler = std::move(handler)] { Guard(handler); });
+        [handler = std::move(handler)] { Guard(handler); });
 }
 
 void TWindow::OnClick(QAction *command, std::function<void()> handler)
 {
-    connect(command, &QAction::triggered, this,
-            [handler = std::move(handler)] { Guard(handler); });
+    connect(command, &QAction::triggered, this, [handler = std::move(handler)] { Guard(handler); });
 }
 
 TTimer *TWindow::AddTimer(const QString &name, std::function<void()> handler)
@@ -240,7 +241,7 @@ void TWindow::Show()
         // Centred on the outer size, which includes the frame once the window is on screen.
         const QSize outer = frameGeometry().size();
         move(std::max(0, (Screen().Width() - outer.width()) / 2),
-             std::max(0, (Screen().Height() - outer.height()) / 2));
+            std::max(0, (Screen().Height() - outer.height()) / 2));
     }
     m_shownOnce = true;
     raise();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Layout.h"
-#include "Widgets.h"
+#include "app/Layout.h"
+#include "app/Widgets.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,7 +17,11 @@ class TWindow : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Frame { Single, Dialog };
+    enum class Frame
+    {
+        Single,
+        Dialog
+    };
     struct Design
     {
         QString name;
@@ -97,5 +101,6 @@ private:
 
 /// Rounds n * m / d to the nearest integer, halves away from zero.
 int MulDiv(int n, int m, int d);
-/// The point-size step of a font scaled by m/d at the given density: 16 px at 8/10 and 96 ppi is 13 px.
+/// The point-size step of a font scaled by m/d at the given density: 16 px at 8/10 and 96 ppi is 13
+/// px.
 int ScaledFontPx(int px, int m, int d, int ppi);

@@ -1,9 +1,9 @@
 // Times the exit summary (load, add one record, safe save) against a plain copy of the same
 // file, for results files of growing length.
 
-#include "DateFormat.h"
-#include "ResultsFile.h"
-#include "Strings.h"
+#include "results/DateFormat.h"
+#include "results/ResultsFile.h"
+#include "results/Strings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,11 @@
-#include "Exercise.h"
+#include "exercise/Exercise.h"
 
 #include <chrono>
 #include <climits>
 
 TExercise::TExercise(std::function<int()> msOfDayUtc)
     : m_msOfDayUtc(std::move(msOfDayUtc))
-{
-}
+{ }
 
 int TExercise::OperandLimit() const
 {

@@ -9,7 +9,12 @@
 class TExercise
 {
 public:
-    enum class Outcome { Wrong, Right, RoundComplete };
+    enum class Outcome
+    {
+        Wrong,
+        Right,
+        RoundComplete
+    };
     struct Check
     {
         Outcome outcome;

@@ -1,4 +1,4 @@
-#include "DateFormat.h"
+#include "results/DateFormat.h"
 
 #include <algorithm>
 #include <utility>

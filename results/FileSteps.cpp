@@ -1,6 +1,6 @@
-#include "FileSteps.h"
+#include "results/FileSteps.h"
 
-#include "Errors.h"
+#include "results/Errors.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "ResultsFile.h"
+#include "results/ResultsFile.h"
 
-#include "Cp1252.h"
-#include "DateFormat.h"
-#include "FileSteps.h"
-#include "Strings.h"
+#include "results/Cp1252.h"
+#include "results/DateFormat.h"
+#include "results/FileSteps.h"
+#include "results/Strings.h"
 
 QList<QByteArray> SummaryRecord(
     const QDate &date, const QString &name, int right, int wrong, const DateLocale &locale)

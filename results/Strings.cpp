@@ -1,7 +1,7 @@
-#include "Strings.h"
+#include "results/Strings.h"
 
-#include "Errors.h"
-#include "FileSteps.h"
+#include "results/Errors.h"
+#include "results/FileSteps.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "SoundPlayer.h"
+#include "sound/SoundPlayer.h"
 
-#include "SdlSound.h"
+#include "sound/SdlSound.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // What every window test needs: a recording reporter and sound service, a fixed screen and
 // clock, and a working directory of its own holding a results file.
 
-#include "FakeSound.h"
-#include "Forms.h"
-#include "Reporter.h"
-#include "Screen.h"
+#include "app/Reporter.h"
+#include "app/Screen.h"
+#include "sound/FakeSound.h"
+#include "ui/Forms.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,8 @@ class UiFixture
 {
 public:
     explicit UiFixture(int screenWidth = 800, int screenHeight = 600, int ppi = 96)
-        : sound(std::make_shared<FakeSoundService>()), reporter(std::make_shared<RecordingReporter>())
+        : sound(std::make_shared<FakeSoundService>())
+        , reporter(std::make_shared<RecordingReporter>())
     {
         QVERIFY(dir.isValid());
         m_previous = QDir::currentPath();

@@ -1,4 +1,4 @@
-#include "Exercise.h"
+#include "exercise/Exercise.h"
 
 #include <QtTest>
 

@@ -1,13 +1,16 @@
-#include "DateFormat.h"
-#include "FileSteps.h"
-#include "UiFixture.h"
-#include "Unit1.h"
+#include "results/DateFormat.h"
+#include "results/FileSteps.h"
+#include "tests/UiFixture.h"
+#include "ui/Unit1.h"
 
 #include <QAction>
 
 namespace {
 
-TEdit *edit(const char *name) { return Form1->Widget<TEdit>(name); }
+TEdit *edit(const char *name)
+{
+    return Form1->Widget<TEdit>(name);
+}
 
 void answer(bool right)
 {
@@ -31,7 +34,10 @@ void play(UiFixture &fixture, const QString &name, int right, int wrong)
     DestroyForms();
 }
 
-QByteArray today() { return FormatDate(QDate::currentDate(), DateLocale::System()).toLatin1(); }
+QByteArray today()
+{
+    return FormatDate(QDate::currentDate(), DateLocale::System()).toLatin1();
+}
 
 } // namespace
 
@@ -46,14 +52,9 @@ private slots:
         fixture.writeResults(QByteArray());
         play(fixture, "lisa", 3, 1);
         play(fixture, "olle", 0, 2);
-        const QByteArray expected = today() + "\r\n"
-            + "Resultat f\xF6r: LISA\r\n"
-            + "Antal R\xE4tt: 3   Antal Fel: 1\r\n"
-            + " \r\n"
-            + today() + "\r\n"
-            + "Resultat f\xF6r: OLLE\r\n"
-            + "Antal R\xE4tt: 0   Antal Fel: 2\r\n"
-            + " \r\n";
+        const QByteArray expected = today() + "\r\n" + "Resultat f\xF6r: LISA\r\n"
+            + "Antal R\xE4tt: 3   Antal Fel: 1\r\n" + " \r\n" + today() + "\r\n"
+            + "Resultat f\xF6r: OLLE\r\n" + "Antal R\xE4tt: 0   Antal Fel: 2\r\n" + " \r\n";
         QCOMPARE(fixture.readResults(), expected);
         QVERIFY(fixture.reporter->errors.isEmpty());
     }
@@ -82,7 +83,7 @@ private slots:
         QVERIFY(QFile::exists(fixture.dir.filePath("Res.zub")));
         QCOMPARE(fixture.readResults().count("\r\n"), 4);
         // The previous-results window said at start-up that there was no file; exit did not.
-        QCOMPARE(fixture.reporter->errors, QStringList{ "Cannot open file Res.zub." });
+        QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
     }
 
     void summaryIsWrittenOnceEvenWhenClosedAgain()
@@ -110,7 +111,8 @@ private slots:
         QFETCH(FileStep, step);
         QFETCH(QString, message);
         UiFixture fixture;
-        const QByteArray old = "1/2/03\r\nResultat f\xF6r: KIM\r\nAntal R\xE4tt: 1   Antal Fel: 0\r\n \r\n";
+        const QByteArray old
+            = "1/2/03\r\nResultat f\xF6r: KIM\r\nAntal R\xE4tt: 1   Antal Fel: 0\r\n \r\n";
         fixture.writeResults(old);
         fixture.create();
         Form1->Show();
@@ -126,10 +128,10 @@ private slots:
         });
         QCOMPARE(QApplication::exec(), 7);
         QCOMPARE(loopEnded, 0);
-        QCOMPARE(fixture.reporter->errors, QStringList{ message });
+        QCOMPARE(fixture.reporter->errors, QStringList { message });
         QCOMPARE(fixture.readResults(), old);
         QVERIFY(Form1->isVisible());
-        QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files), QStringList{ "Res.zub" });
+        QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files), QStringList { "Res.zub" });
 
         // Closing again, with the disk working, writes the summary from the start.
         Form1->SetFileSteps(nullptr);

@@ -1,6 +1,6 @@
-#include "UiFixture.h"
-#include "Unit1.h"
-#include "Unit3.h"
+#include "tests/UiFixture.h"
+#include "ui/Unit1.h"
+#include "ui/Unit3.h"
 
 #include <QAction>
 #include <QFontInfo>
@@ -10,9 +10,18 @@
 
 namespace {
 
-QPushButton *button1() { return Form3->Widget<QPushButton>("Button1"); }
-TListBox *listBox1() { return Form3->Widget<TListBox>("ListBox1"); }
-QPlainTextEdit *memo2() { return Form3->Widget<QPlainTextEdit>("Memo2"); }
+QPushButton *button1()
+{
+    return Form3->Widget<QPushButton>("Button1");
+}
+TListBox *listBox1()
+{
+    return Form3->Widget<TListBox>("ListBox1");
+}
+QPlainTextEdit *memo2()
+{
+    return Form3->Widget<QPlainTextEdit>("Memo2");
+}
 
 void showInformation()
 {
@@ -113,7 +122,8 @@ private slots:
         QCOMPARE(list->font().pixelSize(), 13);
         // The longest row ends inside the list, its scroll bar and frame.
         const QFontMetrics metrics(list->font());
-        const int room = list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int room = list->width() - 2 * list->frameWidth()
+            - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         for (const QString &row : list->Lines()) {
             if (!row.startsWith(QLatin1Char('-')))
                 QVERIFY2(metrics.horizontalAdvance(row) < room - 4, qPrintable(row));
@@ -126,7 +136,8 @@ private slots:
         QVERIFY(!list->wordWrap());
         showInformation();
         QCOMPARE(list->visualItemRect(list->item(0)).height(), 16);
-        QCOMPARE(list->visualItemRect(list->item(1)).top(), list->visualItemRect(list->item(0)).top() + 16);
+        QCOMPARE(list->visualItemRect(list->item(1)).top(),
+            list->visualItemRect(list->item(0)).top() + 16);
         // 32 rows of 16 px do not fit into 161 px.
         QVERIFY(list->verticalScrollBar()->isVisible());
         QVERIFY(!list->horizontalScrollBar()->isVisible());
@@ -136,7 +147,8 @@ private slots:
     {
         QPlainTextEdit *memo = memo2();
         QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')),
-                 QStringList({ "© 2026 Vovedad-gruppen", "e-mail: spel@example.org", "www.example.org/vovedad" }));
+            QStringList({ "© 2026 Vovedad-gruppen", "e-mail: spel@example.org",
+                "www.example.org/vovedad" }));
         QVERIFY(!memo->isEnabled());
         QCOMPARE(memo->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xFFFF00));
         QCOMPARE(memo->palette().color(QPalette::Disabled, QPalette::Text), QColor(0x808080));

@@ -1,6 +1,6 @@
-#include "UiFixture.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "tests/UiFixture.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -9,9 +9,18 @@
 
 namespace {
 
-TEdit *edit(const char *name) { return Form1->Widget<TEdit>(name); }
-TShape *shape(const QString &name) { return Form1->Widget<TShape>(name); }
-QPushButton *button(const char *name) { return Form1->Widget<QPushButton>(name); }
+TEdit *edit(const char *name)
+{
+    return Form1->Widget<TEdit>(name);
+}
+TShape *shape(const QString &name)
+{
+    return Form1->Widget<TShape>(name);
+}
+QPushButton *button(const char *name)
+{
+    return Form1->Widget<QPushButton>(name);
+}
 
 // Types text as a keyboard would, including letters QTest has no key for.
 void typeText(QWidget *widget, const QString &text)
@@ -40,13 +49,25 @@ void answer(const QString &text)
     QTest::mouseClick(button("knappkolla"), Qt::LeftButton);
 }
 
-int shownSum() { return edit("e1")->text().toInt() + edit("e2")->text().toInt(); }
+int shownSum()
+{
+    return edit("e1")->text().toInt() + edit("e2")->text().toInt();
+}
 
-void answerRight() { answer(QString::number(shownSum())); }
+void answerRight()
+{
+    answer(QString::number(shownSum()));
+}
 
-void answerWrong() { answer(QString::number(shownSum() + 1)); }
+void answerWrong()
+{
+    answer(QString::number(shownSum() + 1));
+}
 
-void nextProblem() { QTest::mouseClick(button("knappnytt"), Qt::LeftButton); }
+void nextProblem()
+{
+    QTest::mouseClick(button("knappnytt"), Qt::LeftButton);
+}
 
 void answerRightTimes(int count)
 {
@@ -88,7 +109,8 @@ private slots:
         QTest::newRow("answer") << "e3" << QRect(624, 400, 65, 61);
         QTest::newRow("check") << "knappkolla" << QRect(728, 416, 33, 33);
         QTest::newRow("new-problem group") << "gruppnytt" << QRect(336, 472, 153, 65);
-        QTest::newRow("new-problem button on the frame line") << "knappnytt" << QRect(38, 8, 83, 41);
+        QTest::newRow("new-problem button on the frame line")
+            << "knappnytt" << QRect(38, 8, 83, 41);
         QTest::newRow("plus") << "plus" << QRect(264, 392, 81, 61);
         QTest::newRow("equals") << "likamed" << QRect(488, 392, 89, 61);
     }
@@ -230,7 +252,7 @@ private slots:
         Form1->Show();
         const QString t1 = edit("e1")->text();
         answerWrong();
-        QCOMPARE(fixture.sound->Started(), std::vector<std::string>{ "fel.wav" });
+        QCOMPARE(fixture.sound->Started(), std::vector<std::string> { "fel.wav" });
         QVERIFY(button("knappnytt")->isEnabled());
         QCOMPARE(Form1->Widget<TGroupBox>("gruppnytt")->Color(), QColor(0xFF00FF));
         QVERIFY(button("knappkolla")->isEnabled());
@@ -304,7 +326,7 @@ private slots:
             fixture.sound->ClearLog();
             Form1->Timer()->Tick();
             QVERIFY(Form2->isVisible());
-            QCOMPARE(fixture.sound->Started(), std::vector<std::string>{ "g1.wav" });
+            QCOMPARE(fixture.sound->Started(), std::vector<std::string> { "g1.wav" });
             QCOMPARE(redSlots(), 0);
             QVERIFY(!Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
             QCOMPARE(Form1->Exercise().Progress(), 0);
@@ -328,7 +350,7 @@ private slots:
         answerRight();
         QCOMPARE(Form1->Exercise().Progress(), 19);
         QCOMPARE(redSlots(), 18);
-        QCOMPARE(fixture.sound->Started(), std::vector<std::string>{ "rätt.wav" });
+        QCOMPARE(fixture.sound->Started(), std::vector<std::string> { "rätt.wav" });
         for (int t = 0; t < 3; ++t)
             Form1->Timer()->Tick();
         QVERIFY(Form2->isVisible());

@@ -1,5 +1,5 @@
-#include "PictureBook.h"
-#include "Pictures.h"
+#include "assets/Pictures.h"
+#include "tools/PictureBook.h"
 
 #include <QImage>
 #include <QtTest>

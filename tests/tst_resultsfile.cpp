@@ -1,8 +1,8 @@
-#include "DateFormat.h"
-#include "Errors.h"
-#include "FileSteps.h"
-#include "ResultsFile.h"
-#include "Strings.h"
+#include "results/DateFormat.h"
+#include "results/Errors.h"
+#include "results/FileSteps.h"
+#include "results/ResultsFile.h"
+#include "results/Strings.h"
 
 #include <QtTest>
 

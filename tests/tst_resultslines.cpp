@@ -1,4 +1,4 @@
-#include "Strings.h"
+#include "results/Strings.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "UiFixture.h"
-#include "Unit1.h"
-#include "Unit4.h"
+#include "tests/UiFixture.h"
+#include "ui/Unit1.h"
+#include "ui/Unit4.h"
 
 #include <QAction>
 #include <QFontInfo>
@@ -10,11 +10,18 @@
 
 namespace {
 
-const QByteArray TwoRecords = "2026-03-09\r\nResultat f\xF6r: LISA\r\nAntal R\xE4tt: 18   Antal Fel: 2\r\n \r\n"
-                              "2026-03-10\r\nResultat f\xF6r: \xD6STEN\r\nAntal R\xE4tt: 5   Antal Fel: 0\r\n \r\n";
+const QByteArray TwoRecords
+    = "2026-03-09\r\nResultat f\xF6r: LISA\r\nAntal R\xE4tt: 18   Antal Fel: 2\r\n \r\n"
+      "2026-03-10\r\nResultat f\xF6r: \xD6STEN\r\nAntal R\xE4tt: 5   Antal Fel: 0\r\n \r\n";
 
-QPushButton *button1() { return Form4->Widget<QPushButton>("Button1"); }
-TListBox *listBox1() { return Form4->Widget<TListBox>("ListBox1"); }
+QPushButton *button1()
+{
+    return Form4->Widget<QPushButton>("Button1");
+}
+TListBox *listBox1()
+{
+    return Form4->Widget<TListBox>("ListBox1");
+}
 
 void showResults()
 {
@@ -69,7 +76,8 @@ private slots:
         fixture.writeResults(TwoRecords);
         fixture.create();
         auto *label = Form4->Widget<QLabel>("Label1");
-        QCOMPARE(label->text(), QStringLiteral("Här sparas resultaten så att Du kan titta på dem senare"));
+        QCOMPARE(label->text(),
+            QStringLiteral("Här sparas resultaten så att Du kan titta på dem senare"));
         QCOMPARE(label->font().pixelSize(), 19);
         QVERIFY(label->wordWrap());
         const int line = QFontMetrics(label->font()).lineSpacing();
@@ -85,8 +93,8 @@ private slots:
         fixture.create();
         QVERIFY(fixture.reporter->errors.isEmpty());
         QCOMPARE(listBox1()->Lines(),
-                 QStringList({ "2026-03-09", "Resultat för: LISA", "Antal Rätt: 18   Antal Fel: 2", " ",
-                               "2026-03-10", "Resultat för: ÖSTEN", "Antal Rätt: 5   Antal Fel: 0", " " }));
+            QStringList({ "2026-03-09", "Resultat för: LISA", "Antal Rätt: 18   Antal Fel: 2", " ",
+                "2026-03-10", "Resultat för: ÖSTEN", "Antal Rätt: 5   Antal Fel: 0", " " }));
     }
 
     void linesEndAtCarriageReturnLineFeedOrBoth_data()
@@ -96,10 +104,12 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << QStringList();
         QTest::newRow("line feeds only") << QByteArray("a\nb\n") << QStringList({ "a", "b" });
         QTest::newRow("carriage returns only") << QByteArray("a\rb\r") << QStringList({ "a", "b" });
-        QTest::newRow("line feed then carriage return") << QByteArray("a\n\rb") << QStringList({ "a", "", "b" });
-        QTest::newRow("no ending on the last line") << QByteArray("a\r\nb") << QStringList({ "a", "b" });
-        QTest::newRow("capitals from Windows-1252") << QByteArray("\xC5\xC4\xD6 \xE5\xE4\xF6\r\n")
-                                                    << QStringList({ "ÅÄÖ åäö" });
+        QTest::newRow("line feed then carriage return")
+            << QByteArray("a\n\rb") << QStringList({ "a", "", "b" });
+        QTest::newRow("no ending on the last line")
+            << QByteArray("a\r\nb") << QStringList({ "a", "b" });
+        QTest::newRow("capitals from Windows-1252")
+            << QByteArray("\xC5\xC4\xD6 \xE5\xE4\xF6\r\n") << QStringList({ "ÅÄÖ åäö" });
     }
     void linesEndAtCarriageReturnLineFeedOrBoth()
     {
@@ -116,7 +126,8 @@ private slots:
         UiFixture fixture;
         fixture.writeResults(TwoRecords);
         fixture.create();
-        fixture.writeResults("2026-04-01\r\nResultat f\xF6r: NY\r\nAntal R\xE4tt: 1   Antal Fel: 1\r\n \r\n");
+        fixture.writeResults(
+            "2026-04-01\r\nResultat f\xF6r: NY\r\nAntal R\xE4tt: 1   Antal Fel: 1\r\n \r\n");
         showResults();
         QCOMPARE(listBox1()->count(), 8);
         Form4->Widget<QPushButton>("Button1")->click();
@@ -132,7 +143,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        QCOMPARE(fixture.reporter->errors, QStringList{ "Cannot open file Res.zub." });
+        QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
         QVERIFY(!Form1->isVisible());
         QCOMPARE(listBox1()->count(), 0);
         // Start-up went on: the windows after the failing handler's exist and work.
@@ -154,7 +165,8 @@ private slots:
         UiFixture fixture;
         QByteArray file;
         for (int k = 0; k < records; ++k)
-            file += "2026-03-09\r\nResultat f\xF6r: ANNA-KARIN LUNDQVIST\r\nAntal R\xE4tt: 123   Antal Fel: 45\r\n \r\n";
+            file += "2026-03-09\r\nResultat f\xF6r: ANNA-KARIN LUNDQVIST\r\nAntal R\xE4tt: 123   "
+                    "Antal Fel: 45\r\n \r\n";
         fixture.writeResults(file);
         fixture.create();
         TListBox *list = listBox1();

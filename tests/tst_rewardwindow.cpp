@@ -1,6 +1,6 @@
-#include "UiFixture.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "tests/UiFixture.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 #include <QLabel>
 #include <QPushButton>

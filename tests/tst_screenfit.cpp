@@ -1,9 +1,9 @@
-#include "ScreenFit.h"
-#include "UiFixture.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "app/ScreenFit.h"
+#include "tests/UiFixture.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
 
 #include <QFontMetricsF>
 #include <QJsonDocument>
@@ -19,13 +19,13 @@ using K = TRow::Kind;
 // A design-size window with one widget of each kind the fitting treats on its own.
 std::unique_ptr<TWindow> designWindow()
 {
-    auto window = std::make_unique<TWindow>(TWindow::Design{ .name = "Design",
-                                                             .caption = "Design",
-                                                             .client = { 792, 554 },
-                                                             .frame = TWindow::Frame::Single,
-                                                             .color = QColor(0xFFFF00),
-                                                             .font = { "Arial", 16 },
-                                                             .storedTextHeight = 18 });
+    auto window = std::make_unique<TWindow>(TWindow::Design { .name = "Design",
+        .caption = "Design",
+        .client = { 792, 554 },
+        .frame = TWindow::Frame::Single,
+        .color = QColor(0xFFFF00),
+        .font = { "Arial", 16 },
+        .storedTextHeight = 18 });
     // Two pixels, red and blue, for the stretching.
     QImage picture(2, 1, QImage::Format_RGB32);
     picture.setPixel(0, 0, qRgb(255, 0, 0));
@@ -37,7 +37,10 @@ std::unique_ptr<TWindow> designWindow()
         TRow("a1", K::Circle, { 168, 224, 25, 25 }),
         TRow("grupp", K::Group, { 8, -8, 73, 529 }),
         TRow("Shape1", K::Square, { 24, 471, 20, 20 }).In("grupp"),
-        TRow("Label5", K::Label, { 16, 24, 169, 24 }).Text("VAD HETER DU ?").Font("Arial", 21).AutoSize(),
+        TRow("Label5", K::Label, { 16, 24, 169, 24 })
+            .Text("VAD HETER DU ?")
+            .Font("Arial", 21)
+            .AutoSize(),
         TRow("e3", K::Edit, { 624, 400, 65, 61 }).WithBorder().Font("Arial", 48),
         TRow("knapp", K::Button, { 0, 496, 75, 25 }).Text("0 - STÄLL"),
     });
@@ -45,9 +48,15 @@ std::unique_ptr<TWindow> designWindow()
     return window;
 }
 
-QRect place(const TWindow &window, const char *name) { return window.Widget<QWidget>(name)->geometry(); }
+QRect place(const TWindow &window, const char *name)
+{
+    return window.Widget<QWidget>(name)->geometry();
+}
 
-int menuHeight() { return Form1->MenuBar()->sizeHint().height(); }
+int menuHeight()
+{
+    return Form1->MenuBar()->sizeHint().height();
+}
 
 } // namespace
 
@@ -112,8 +121,9 @@ private slots:
         fixture.writeResults(QByteArray());
         fixture.create();
         // Liberation Sans 16 px: cell 17.875; DejaVu Sans 11 px: cell 12.797.
-        for (TWindow *window : std::initializer_list<TWindow *>{ Form1, Form2, Form3, Form4 }) {
-            QVERIFY2(TextHeight(*window) == window->StoredTextHeight(), qPrintable(window->objectName()));
+        for (TWindow *window : std::initializer_list<TWindow *> { Form1, Form2, Form3, Form4 }) {
+            QVERIFY2(TextHeight(*window) == window->StoredTextHeight(),
+                qPrintable(window->objectName()));
         }
         QCOMPARE(Form1->StoredTextHeight(), 18);
         QCOMPARE(Form2->StoredTextHeight(), 13);
@@ -178,12 +188,16 @@ private slots:
         QTest::newRow("799") << 799 << QRect(134, 179, 20, 20) << QSize(640, 480) << QPoint(5, 7);
         QTest::newRow("800") << 800 << QRect(168, 224, 25, 25) << QSize(792, 554) << QPoint(5, 7);
         QTest::newRow("1023") << 1023 << QRect(168, 224, 25, 25) << QSize(792, 554) << QPoint(5, 7);
-        QTest::newRow("1024") << 1024 << QRect(215, 287, 32, 32) << QSize(1024, 768) << QPoint(0, 0);
-        QTest::newRow("1152") << 1152 << QRect(243, 325, 37, 36) << QSize(1152, 864) << QPoint(0, 0);
-        QTest::newRow("1280") << 1280 << QRect(271, 361, 40, 41) << QSize(1280, 1024) << QPoint(0, 0);
+        QTest::newRow("1024") << 1024 << QRect(215, 287, 32, 32) << QSize(1024, 768)
+                              << QPoint(0, 0);
+        QTest::newRow("1152") << 1152 << QRect(243, 325, 37, 36) << QSize(1152, 864)
+                              << QPoint(0, 0);
+        QTest::newRow("1280") << 1280 << QRect(271, 361, 40, 41) << QSize(1280, 1024)
+                              << QPoint(0, 0);
         QTest::newRow("1366") << 1366 << QRect(168, 224, 25, 25) << QSize(792, 554) << QPoint(5, 7);
         QTest::newRow("1400") << 1400 << QRect(168, 224, 25, 25) << QSize(792, 554) << QPoint(5, 7);
-        QTest::newRow("1600") << 1600 << QRect(336, 448, 50, 50) << QSize(1600, 1200) << QPoint(0, 0);
+        QTest::newRow("1600") << 1600 << QRect(336, 448, 50, 50) << QSize(1600, 1200)
+                              << QPoint(0, 0);
         QTest::newRow("1920") << 1920 << QRect(168, 224, 25, 25) << QSize(792, 554) << QPoint(5, 7);
     }
     void widthRulesFillTheListedScreens()
@@ -231,7 +245,8 @@ private slots:
         const QFontMetricsF labelMetrics(label->font());
         QCOMPARE(label->pos(), QPoint(13, 19));
         QCOMPARE(label->size(),
-                 QSize(int(std::ceil(labelMetrics.horizontalAdvance(label->text()))), qRound(labelMetrics.height())));
+            QSize(int(std::ceil(labelMetrics.horizontalAdvance(label->text()))),
+                qRound(labelMetrics.height())));
 
         auto *e3 = window->Widget<TEdit>("e3");
         QCOMPARE(e3->font().pixelSize(), 39);
@@ -270,14 +285,14 @@ private slots:
         QTest::addColumn<QSize>("outer"); ///< empty: the design client and menu bar
         QTest::newRow("1024 x 768") << 1024 << 768 << 96 << QRect(215, 287, 32, 32)
                                     << QRect(31, 604, 25, 25) << QSize(1024, 768);
-        QTest::newRow("800 x 600") << 800 << 600 << 96 << QRect(168, 224, 25, 25)
-                                   << QRect(24, 471, 20, 20) << QSize();
+        QTest::newRow("800 x 600")
+            << 800 << 600 << 96 << QRect(168, 224, 25, 25) << QRect(24, 471, 20, 20) << QSize();
         QTest::newRow("640 x 480") << 640 << 480 << 96 << QRect(134, 179, 20, 20)
                                    << QRect(19, 377, 16, 16) << QSize(640, 480);
         QTest::newRow("1600 wide at 120 ppi") << 1600 << 1200 << 120 << QRect(328, 438, 50, 48)
                                               << QRect(46, 922, 40, 38) << QSize(1600, 1200);
-        QTest::newRow("1366 x 768") << 1366 << 768 << 96 << QRect(168, 224, 25, 25)
-                                    << QRect(24, 471, 20, 20) << QSize();
+        QTest::newRow("1366 x 768")
+            << 1366 << 768 << 96 << QRect(168, 224, 25, 25) << QRect(24, 471, 20, 20) << QSize();
     }
     void mainWindowFitsTheScreen()
     {
@@ -306,7 +321,8 @@ private slots:
         Form1->Show();
         const QSize frame = Form1->frameGeometry().size() - Form1->size();
         QVERIFY(!frame.isEmpty()); // offscreen windows get a thin frame too
-        QCOMPARE(Form1->frameGeometry().size(), outer.isEmpty() ? QSize(792, 554 + menuHeight()) + frame : outer);
+        QCOMPARE(Form1->frameGeometry().size(),
+            outer.isEmpty() ? QSize(792, 554 + menuHeight()) + frame : outer);
     }
 
     void mainWindowShrinksByEightTenthsBeforeTakingTheSmallScreen()

@@ -1,5 +1,5 @@
-#include "SdlSound.h"
-#include "SoundPlayer.h"
+#include "sound/SdlSound.h"
+#include "sound/SoundPlayer.h"
 
 #include <QtTest>
 

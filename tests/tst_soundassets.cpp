@@ -1,4 +1,4 @@
-#include "SdlSound.h"
+#include "sound/SdlSound.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "FakeSound.h"
+#include "sound/FakeSound.h"
 
 #include <QtTest>
 

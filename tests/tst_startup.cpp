@@ -1,9 +1,9 @@
-#include "SoundPlayer.h"
-#include "UiFixture.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "sound/SoundPlayer.h"
+#include "tests/UiFixture.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -20,13 +20,13 @@ private slots:
         fixture.create();
         // Each window opens its players as it is created: Form1's four, then Form2's three.
         const std::vector<std::string> inOrder = { "rätt.wav", "fel.wav", "vinner.wav", "g1.wav",
-                                                   "namvg.wav", "smack.wav", "tack.wav" };
+            "namvg.wav", "smack.wav", "tack.wav" };
         QCOMPARE(fixture.sound->Opened(), inOrder);
 
         Form1->Show();
         QVERIFY(Form1->isVisible());
         QCOMPARE(Form1->pos(), QPoint(0, 0));
-        for (TWindow *other : std::initializer_list<TWindow *>{ Form2, Form3, Form4 })
+        for (TWindow *other : std::initializer_list<TWindow *> { Form2, Form3, Form4 })
             QVERIFY(!other->isVisible());
         QCOMPARE(Form2->windowTitle(), QStringLiteral("GRATTIS, DU VANN !"));
         QCOMPARE(Form3->windowTitle(), QStringLiteral("Information"));
@@ -45,7 +45,7 @@ private slots:
         QVERIFY(Form3->isVisible());
         const QSize outer = Form3->frameGeometry().size();
         QCOMPARE(Form3->frameGeometry().topLeft(),
-                 QPoint((1024 - outer.width()) / 2, (768 - outer.height()) / 2));
+            QPoint((1024 - outer.width()) / 2, (768 - outer.height()) / 2));
 
         Form3->move(10, 20);
         Form1->findChild<QAction *>("Information1")->trigger();
@@ -106,14 +106,16 @@ private slots:
             fixture.create();
         } catch (const EMCIDeviceError &error) {
             raised = true;
-            const QString report = StartupReportText(error, "vovedad", reinterpret_cast<void *>(0x4A2F10));
-            QCOMPARE(report, QStringLiteral("Exception EMCIDeviceError in module vovedad at 004A2F10.\n"
-                                            "Cannot open sound file smack.wav: file not found."));
+            const QString report
+                = StartupReportText(error, "vovedad", reinterpret_cast<void *>(0x4A2F10));
+            QCOMPARE(report,
+                QStringLiteral("Exception EMCIDeviceError in module vovedad at 004A2F10.\n"
+                               "Cannot open sound file smack.wav: file not found."));
         }
         QVERIFY(raised);
         const std::vector<std::string> opened = fixture.sound->Opened();
-        const std::vector<std::string> upToTheMissingOne = { "rätt.wav", "fel.wav", "vinner.wav",
-                                                             "g1.wav", "namvg.wav", "smack.wav" };
+        const std::vector<std::string> upToTheMissingOne
+            = { "rätt.wav", "fel.wav", "vinner.wav", "g1.wav", "namvg.wav", "smack.wav" };
         QCOMPARE(opened, upToTheMissingOne);
         QVERIFY(Form3 == nullptr);
         QVERIFY(Form4 == nullptr);
@@ -124,7 +126,7 @@ private slots:
         UiFixture fixture;
         const bool ok = Guard([] { throw std::runtime_error("Cannot open file Res.zub"); });
         QVERIFY(!ok);
-        QCOMPARE(fixture.reporter->errors, QStringList{ "Cannot open file Res.zub." });
+        QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
         QVERIFY(Guard([] {}));
         QCOMPARE(fixture.reporter->errors.size(), 1);
     }
@@ -133,7 +135,8 @@ private slots:
     {
         int ticks = 0;
         QObject owner;
-        TTimer timer("T", [&ticks] { ++ticks; }, &owner);
+        TTimer timer(
+            "T", [&ticks] { ++ticks; }, &owner);
         QVERIFY(!timer.IsActive());
         timer.SetInterval(200);
         QVERIFY(timer.IsActive());

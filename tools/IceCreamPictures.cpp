@@ -1,5 +1,5 @@
-#include "Drawings.h"
-#include "Scene.h"
+#include "tools/Drawings.h"
+#include "tools/Scene.h"
 
 #include <QRect>
 

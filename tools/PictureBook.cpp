@@ -1,6 +1,6 @@
-#include "PictureBook.h"
+#include "tools/PictureBook.h"
 
-#include "Drawings.h"
+#include "tools/Drawings.h"
 
 PictureBook::PictureBook()
 {

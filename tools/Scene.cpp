@@ -1,4 +1,4 @@
-#include "Scene.h"
+#include "tools/Scene.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shape.h"
+#include "tools/Shape.h"
 
 #include <QImage>
 #include <QRgb>

@@ -1,4 +1,4 @@
-#include "Shape.h"
+#include "tools/Shape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Draws every picture of the game into a folder as PNG files: drawpictures [--report] FOLDER
 
-#include "PictureBook.h"
-#include "Scene.h"
+#include "tools/PictureBook.h"
+#include "tools/Scene.h"
 
 #include <QDir>
 #include <QImageWriter>

@@ -1,17 +1,17 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "Cp1252.h"
-#include "DateFormat.h"
-#include "FileSteps.h"
-#include "Forms.h"
-#include "Operations.h"
-#include "Reporter.h"
-#include "ResultsFile.h"
-#include "Strings.h"
-#include "ScreenFit.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "app/Operations.h"
+#include "app/Reporter.h"
+#include "app/ScreenFit.h"
+#include "results/Cp1252.h"
+#include "results/DateFormat.h"
+#include "results/FileSteps.h"
+#include "results/ResultsFile.h"
+#include "results/Strings.h"
+#include "ui/Forms.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -34,73 +34,134 @@ struct Dot
 
 // Placed irregularly inside their ovals, so a number always shows the same picture.
 constexpr Dot Dots[] = {
-    { "a1", 168, 224, 0xFF00FF, 0x800080 }, { "a2", 208, 320, 0x0080C0, 0x800080 },
-    { "a3", 120, 312, 0xFF8000, 0x800000 }, { "a4", 216, 240, 0x8080FF, 0x0080C0 },
-    { "a5", 160, 168, 0x00FFFF, 0x0080C0 }, { "a6", 184, 280, 0xFF80FF, 0x8080C0 },
-    { "a7", 160, 352, 0x804000, 0x00FF80 }, { "a8", 120, 216, 0x00FF40, 0x0080C0 },
-    { "a9", 200, 192, 0x808000, 0x004000 }, { "a10", 136, 272, 0x0000FF, 0x0080C0 },
-    { "b1", 352, 272, 0x0000FF, 0x0080C0 }, { "b2", 416, 192, 0x808000, 0x004000 },
-    { "b3", 336, 216, 0x00FF40, 0x0080C0 }, { "b4", 376, 352, 0x804000, 0x00FF80 },
-    { "b5", 400, 280, 0xFF80FF, 0x8080C0 }, { "b6", 376, 168, 0x00FFFF, 0x0080C0 },
-    { "b7", 432, 240, 0x8080FF, 0x0080C0 }, { "b8", 336, 312, 0xFF8000, 0x800000 },
-    { "b9", 424, 320, 0x0080C0, 0x800080 }, { "b10", 384, 224, 0xFF00FF, 0x800080 },
-    { "c1", 632, 240, 0x8080FF, 0x0080C0 }, { "c2", 696, 312, 0xFF00FF, 0x800080 },
-    { "c3", 568, 320, 0x00FFFF, 0x0080C0 }, { "c4", 688, 176, 0x00FF40, 0x0080C0 },
-    { "c5", 544, 272, 0xFF80FF, 0x8080C0 }, { "c6", 704, 232, 0xFF8000, 0x800000 },
-    { "c7", 640, 160, 0x0000FF, 0x0080C0 }, { "c8", 648, 312, 0x0080C0, 0x800080 },
-    { "c9", 592, 224, 0x808000, 0x004000 }, { "c10", 672, 264, 0x804000, 0x00FF80 },
-    { "c11", 752, 248, 0x8080FF, 0x0080C0 }, { "c12", 584, 176, 0xFF00FF, 0x800080 },
-    { "c13", 656, 208, 0x00FFFF, 0x0080C0 }, { "c14", 544, 216, 0x00FF40, 0x0080C0 },
-    { "c15", 712, 272, 0xFF80FF, 0x8080C0 }, { "c16", 672, 352, 0xFF8000, 0x800000 },
-    { "c17", 600, 280, 0x0000FF, 0x0080C0 }, { "c18", 736, 312, 0x0080C0, 0x800080 },
-    { "c19", 720, 192, 0x808000, 0x004000 }, { "c20", 608, 344, 0x804000, 0x00FF80 },
+    { "a1", 168, 224, 0xFF00FF, 0x800080 },
+    { "a2", 208, 320, 0x0080C0, 0x800080 },
+    { "a3", 120, 312, 0xFF8000, 0x800000 },
+    { "a4", 216, 240, 0x8080FF, 0x0080C0 },
+    { "a5", 160, 168, 0x00FFFF, 0x0080C0 },
+    { "a6", 184, 280, 0xFF80FF, 0x8080C0 },
+    { "a7", 160, 352, 0x804000, 0x00FF80 },
+    { "a8", 120, 216, 0x00FF40, 0x0080C0 },
+    { "a9", 200, 192, 0x808000, 0x004000 },
+    { "a10", 136, 272, 0x0000FF, 0x0080C0 },
+    { "b1", 352, 272, 0x0000FF, 0x0080C0 },
+    { "b2", 416, 192, 0x808000, 0x004000 },
+    { "b3", 336, 216, 0x00FF40, 0x0080C0 },
+    { "b4", 376, 352, 0x804000, 0x00FF80 },
+    { "b5", 400, 280, 0xFF80FF, 0x8080C0 },
+    { "b6", 376, 168, 0x00FFFF, 0x0080C0 },
+    { "b7", 432, 240, 0x8080FF, 0x0080C0 },
+    { "b8", 336, 312, 0xFF8000, 0x800000 },
+    { "b9", 424, 320, 0x0080C0, 0x800080 },
+    { "b10", 384, 224, 0xFF00FF, 0x800080 },
+    { "c1", 632, 240, 0x8080FF, 0x0080C0 },
+    { "c2", 696, 312, 0xFF00FF, 0x800080 },
+    { "c3", 568, 320, 0x00FFFF, 0x0080C0 },
+    { "c4", 688, 176, 0x00FF40, 0x0080C0 },
+    { "c5", 544, 272, 0xFF80FF, 0x8080C0 },
+    { "c6", 704, 232, 0xFF8000, 0x800000 },
+    { "c7", 640, 160, 0x0000FF, 0x0080C0 },
+    { "c8", 648, 312, 0x0080C0, 0x800080 },
+    { "c9", 592, 224, 0x808000, 0x004000 },
+    { "c10", 672, 264, 0x804000, 0x00FF80 },
+    { "c11", 752, 248, 0x8080FF, 0x0080C0 },
+    { "c12", 584, 176, 0xFF00FF, 0x800080 },
+    { "c13", 656, 208, 0x00FFFF, 0x0080C0 },
+    { "c14", 544, 216, 0x00FF40, 0x0080C0 },
+    { "c15", 712, 272, 0xFF80FF, 0x8080C0 },
+    { "c16", 672, 352, 0xFF8000, 0x800000 },
+    { "c17", 600, 280, 0x0000FF, 0x0080C0 },
+    { "c18", 736, 312, 0x0080C0, 0x800080 },
+    { "c19", 720, 192, 0x808000, 0x004000 },
+    { "c20", 608, 344, 0x804000, 0x00FF80 },
 };
 
 TLayout Layout()
 {
     TLayout rows;
     // Painted on the window, in this order.
-    rows.push_back(TRow("bildbakgrund", K::Picture, { 96, 144, 690, 250 }).Picture(":/pictures/bildbakgrund.png"));
-    rows.push_back(TRow("bildlogo", K::Picture, { 550, 8, 233, 105 }).Picture(":/pictures/bildlogo.png"));
+    rows.push_back(TRow("bildbakgrund", K::Picture, { 96, 144, 690, 250 })
+                       .Picture(":/pictures/bildbakgrund.png"));
+    rows.push_back(
+        TRow("bildlogo", K::Picture, { 550, 8, 233, 105 }).Picture(":/pictures/bildlogo.png"));
     for (const Dot &dot : Dots) {
         rows.push_back(TRow(dot.name, K::Circle, { dot.left, dot.top, 25, 25 })
                            .FillPen(QColor(dot.fill), QColor(dot.outline), 3)
                            .Hidden());
     }
-    rows.push_back(TRow("ResLabel", K::Label, { 104, 512, 4, 18 }).AutoSize().Transparent().Hidden());
+    rows.push_back(
+        TRow("ResLabel", K::Label, { 104, 512, 4, 18 }).AutoSize().Transparent().Hidden());
 
     // Controls.
     rows.push_back(TRow("gruppnamn", K::Group, { 96, 24, 441, 65 }).Background(0x00FFFF));
-    rows.push_back(TRow("Label5", K::Label, { 16, 24, 169, 24 }).In("gruppnamn")
-                       .Text("VAD HETER DU ?").Font("Arial", 21).Transparent().AutoSize());
-    rows.push_back(TRow("mittnamn", K::Edit, { 216, 22, 217, 30 }).In("gruppnamn")
-                       .Font("Arial", 24).Color(0x800000).Background(0x00FFFF)
-                       .MaxLength(13).TabStop(0));
+    rows.push_back(TRow("Label5", K::Label, { 16, 24, 169, 24 })
+                       .In("gruppnamn")
+                       .Text("VAD HETER DU ?")
+                       .Font("Arial", 21)
+                       .Transparent()
+                       .AutoSize());
+    rows.push_back(TRow("mittnamn", K::Edit, { 216, 22, 217, 30 })
+                       .In("gruppnamn")
+                       .Font("Arial", 24)
+                       .Color(0x800000)
+                       .Background(0x00FFFF)
+                       .MaxLength(13)
+                       .TabStop(0));
     rows.push_back(TRow("Gruppresultat", K::Group, { 8, -8, 73, 529 }).Background(0x0000FF));
     for (int k = 1; k <= 18; ++k) {
-        rows.push_back(TRow(QStringLiteral("Shape%1").arg(k), K::Square, { 24, 471 - 23 * (k - 1), 20, 20 })
-                           .In("Gruppresultat").FillPen(White, Qt::black, 1));
+        rows.push_back(
+            TRow(QStringLiteral("Shape%1").arg(k), K::Square, { 24, 471 - 23 * (k - 1), 20, 20 })
+                .In("Gruppresultat")
+                .FillPen(White, Qt::black, 1));
     }
-    rows.push_back(TRow("lampaslackt", K::Picture, { 8, 16, 57, 57 }).In("Gruppresultat")
+    rows.push_back(TRow("lampaslackt", K::Picture, { 8, 16, 57, 57 })
+                       .In("Gruppresultat")
                        .Picture(":/pictures/lampaslackt.png"));
-    rows.push_back(TRow("lampatand", K::Picture, { 8, 16, 57, 57 }).In("Gruppresultat")
-                       .Picture(":/pictures/lampatand.png").Hidden());
-    rows.push_back(TRow("knappnollstall", K::Button, { 0, 496, 75, 25 }).In("Gruppresultat")
-                       .Text("0 - STÄLL").Font("Arial", 13));
-    rows.push_back(TRow("e3", K::Edit, { 624, 400, 65, 61 }).WithBorder().Background(White)
-                       .Font("Arial", 48).Color(Qt::black).MaxLength(2).TabStop(1));
-    rows.push_back(TRow("e1", K::Edit, { 160, 400, 65, 61 }).ReadOnly().Background(0xFFFF00)
-                       .Font("Arial", 48).Color(Qt::black));
-    rows.push_back(TRow("e2", K::Edit, { 376, 400, 65, 61 }).ReadOnly().Background(0xFFFF00)
-                       .Font("Arial", 48).Color(Qt::black));
-    rows.push_back(TRow("knappkolla", K::BitBtn, { 728, 416, 33, 33 }).Picture(":/pictures/knappkolla.png"));
-    rows.push_back(TRow("plus", K::Edit, { 264, 392, 81, 61 }).ReadOnly().Text("+").Background(0xFFFF00)
-                       .Font("Arial", 64).Color(Qt::black));
-    rows.push_back(TRow("likamed", K::Edit, { 488, 392, 89, 61 }).ReadOnly().Text("=").Background(0xFFFF00)
-                       .Font("Arial", 64).Color(Qt::black));
+    rows.push_back(TRow("lampatand", K::Picture, { 8, 16, 57, 57 })
+                       .In("Gruppresultat")
+                       .Picture(":/pictures/lampatand.png")
+                       .Hidden());
+    rows.push_back(TRow("knappnollstall", K::Button, { 0, 496, 75, 25 })
+                       .In("Gruppresultat")
+                       .Text("0 - STÄLL")
+                       .Font("Arial", 13));
+    rows.push_back(TRow("e3", K::Edit, { 624, 400, 65, 61 })
+                       .WithBorder()
+                       .Background(White)
+                       .Font("Arial", 48)
+                       .Color(Qt::black)
+                       .MaxLength(2)
+                       .TabStop(1));
+    rows.push_back(TRow("e1", K::Edit, { 160, 400, 65, 61 })
+                       .ReadOnly()
+                       .Background(0xFFFF00)
+                       .Font("Arial", 48)
+                       .Color(Qt::black));
+    rows.push_back(TRow("e2", K::Edit, { 376, 400, 65, 61 })
+                       .ReadOnly()
+                       .Background(0xFFFF00)
+                       .Font("Arial", 48)
+                       .Color(Qt::black));
+    rows.push_back(
+        TRow("knappkolla", K::BitBtn, { 728, 416, 33, 33 }).Picture(":/pictures/knappkolla.png"));
+    rows.push_back(TRow("plus", K::Edit, { 264, 392, 81, 61 })
+                       .ReadOnly()
+                       .Text("+")
+                       .Background(0xFFFF00)
+                       .Font("Arial", 64)
+                       .Color(Qt::black));
+    rows.push_back(TRow("likamed", K::Edit, { 488, 392, 89, 61 })
+                       .ReadOnly()
+                       .Text("=")
+                       .Background(0xFFFF00)
+                       .Font("Arial", 64)
+                       .Color(Qt::black));
     rows.push_back(TRow("gruppnytt", K::Group, { 336, 472, 153, 65 }).Background(Teal).Etched());
-    rows.push_back(TRow("knappnytt", K::Button, { 38, 8, 83, 41 }).In("gruppnytt")
-                       .Text("NYTT").Font("Arial", 19, true).Color(Qt::black));
+    rows.push_back(TRow("knappnytt", K::Button, { 38, 8, 83, 41 })
+                       .In("gruppnytt")
+                       .Text("NYTT")
+                       .Font("Arial", 19, true)
+                       .Color(Qt::black));
     rows.push_back(TRow("ResLista", K::List, { 152, 496, 121, 97 }).Hidden());
     return rows;
 }
@@ -115,14 +176,14 @@ bool storable(QChar c)
 
 TForm1::TForm1(std::function<int()> msOfDayUtc)
     : TWindow({ .name = "Form1",
-                .caption = "VOVEDAD +",
-                .client = { 792, 554 },
-                .frame = Frame::Single,
-                .color = QColor(0xFFFF00),
-                .font = { "Arial", 16 },
-                .storedTextHeight = 18,
-                .menu = true }),
-      m_exercise(std::move(msOfDayUtc))
+        .caption = "VOVEDAD +",
+        .client = { 792, 554 },
+        .frame = Frame::Single,
+        .color = QColor(0xFFFF00),
+        .font = { "Arial", 16 },
+        .storedTextHeight = 18,
+        .menu = true })
+    , m_exercise(std::move(msOfDayUtc))
 {
     Build(Layout());
     gruppnamn = Widget<TGroupBox>("gruppnamn");
@@ -296,9 +357,10 @@ void TForm1::FormClose()
 
     lines.Add(ToCp1252(FormatDate(QDate::currentDate(), DateLocale::System())));
     lines.Add(ToCp1252(QStringLiteral("Resultat för: ") + GetText(mittnamn)));
-    SetText(ResLabel, QStringLiteral("Antal Rätt: %1   Antal Fel: %2")
-                          .arg(m_exercise.RightCount())
-                          .arg(m_exercise.WrongCount()));
+    SetText(ResLabel,
+        QStringLiteral("Antal Rätt: %1   Antal Fel: %2")
+            .arg(m_exercise.RightCount())
+            .arg(m_exercise.WrongCount()));
     lines.Add(ToCp1252(GetText(ResLabel)));
     lines.Add(" ");
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Exercise.h"
-#include "Window.h"
+#include "app/Window.h"
+#include "exercise/Exercise.h"
 
 #include <QAction>
 #include <QLabel>

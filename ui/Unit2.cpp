@@ -1,7 +1,7 @@
-#include "Unit2.h"
+#include "ui/Unit2.h"
 
-#include "Operations.h"
-#include "ScreenFit.h"
+#include "app/Operations.h"
+#include "app/ScreenFit.h"
 
 namespace {
 
@@ -54,12 +54,12 @@ TLayout Layout()
 
 TForm2::TForm2()
     : TWindow({ .name = "Form2",
-                .caption = "GRATTIS, DU VANN !",
-                .client = { 792, 573 },
-                .frame = Frame::Single,
-                .color = QColor(0x00FF00),
-                .font = { "MS Sans Serif", 11 },
-                .storedTextHeight = 13 })
+        .caption = "GRATTIS, DU VANN !",
+        .client = { 792, 573 },
+        .frame = Frame::Single,
+        .color = QColor(0x00FF00),
+        .font = { "MS Sans Serif", 11 },
+        .storedTextHeight = 13 })
 {
     Build(Layout());
     glassstor3 = Widget<TImage>("glassstor3");
@@ -95,9 +95,9 @@ TForm2::TForm2()
     mp2 = AddPlayer("mp2", "smack.wav");
     mptack = AddPlayer("mptack", "tack.wav");
 
-    m_iceCreams = { TIceCream{ glassstor1, { m1a, m1b, m1c }, Timer1 },
-                    TIceCream{ glassstor2, { m2a, m2b, m2c }, Timer2 },
-                    TIceCream{ glassstor3, { m3a, m3b, m3c }, Timer3 } };
+    m_iceCreams = { TIceCream { glassstor1, { m1a, m1b, m1c }, Timer1 },
+        TIceCream { glassstor2, { m2a, m2b, m2c }, Timer2 },
+        TIceCream { glassstor3, { m3a, m3b, m3c }, Timer3 } };
 }
 
 void TForm2::FormCreate()

@@ -1,6 +1,6 @@
-#include "Unit3.h"
+#include "ui/Unit3.h"
 
-#include "Operations.h"
+#include "app/Operations.h"
 
 namespace {
 
@@ -76,13 +76,13 @@ TLayout Layout()
 
 TForm3::TForm3()
     : TWindow({ .name = "Form3",
-                .caption = "Information",
-                .client = { 427, 282 },
-                .frame = Frame::Dialog,
-                .color = QColor(0x00FFFF),
-                .font = { "MS Sans Serif", 11 },
-                .storedTextHeight = 13,
-                .centred = true })
+        .caption = "Information",
+        .client = { 427, 282 },
+        .frame = Frame::Dialog,
+        .color = QColor(0x00FFFF),
+        .font = { "MS Sans Serif", 11 },
+        .storedTextHeight = 13,
+        .centred = true })
 {
     Build(Layout());
     Button1 = Widget<QPushButton>("Button1");
@@ -91,7 +91,7 @@ TForm3::TForm3()
 
     // DejaVu Sans stands in for a narrower dialog font, for which the rows were broken by hand;
     // its condensed face keeps them inside the list.
-    for (QWidget *widget : std::initializer_list<QWidget *>{ ListBox1, Memo2 }) {
+    for (QWidget *widget : std::initializer_list<QWidget *> { ListBox1, Memo2 }) {
         QFont font = widget->font();
         font.setStretch(QFont::SemiCondensed);
         widget->setFont(font);

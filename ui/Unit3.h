@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Widgets.h"
-#include "Window.h"
+#include "app/Widgets.h"
+#include "app/Window.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "Unit4.h"
+#include "ui/Unit4.h"
 
-#include "Cp1252.h"
-#include "Operations.h"
-#include "ResultsFile.h"
-#include "Strings.h"
+#include "app/Operations.h"
+#include "results/Cp1252.h"
+#include "results/ResultsFile.h"
+#include "results/Strings.h"
 
 namespace {
 
@@ -31,13 +31,13 @@ TLayout Layout()
 
 TForm4::TForm4()
     : TWindow({ .name = "Form4",
-                .caption = "Tidigare resultat",
-                .client = { 292, 314 },
-                .frame = Frame::Dialog,
-                .color = QColor(0x00FF80),
-                .font = { "Arial", 16 },
-                .storedTextHeight = 18,
-                .centred = true })
+        .caption = "Tidigare resultat",
+        .client = { 292, 314 },
+        .frame = Frame::Dialog,
+        .color = QColor(0x00FF80),
+        .font = { "Arial", 16 },
+        .storedTextHeight = 18,
+        .centred = true })
 {
     Build(Layout());
     Label1 = Widget<QLabel>("Label1");
