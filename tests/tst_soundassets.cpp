@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <complex>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +67,65 @@ double RmsDb(const QByteArray &samples)
     return 20 * std::log10(std::sqrt(sum / double(count)) / 32768.0);
 }
 
+// In-place radix-2 transform; the length is a power of two.
+void Fft(std::vector<std::complex<double>> &a)
+{
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2 * M_PI / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w = 1;
+            for (size_t k = 0; k < len / 2; ++k, w *= step) {
+                const std::complex<double> odd = w * a[i + k + len / 2];
+                a[i + k + len / 2] = a[i + k] - odd;
+                a[i + k] += odd;
+            }
+        }
+    }
+}
+
+// How the energy of a sound divides at a frequency, from Hann-windowed frames of 1024 samples.
+struct Spectrum
+{
+    double total = 0;
+    double above = 0;
+    double shareAbove() const { return above / total; }
+};
+
+Spectrum EnergyAbove(const WaveFormat &wave, double hz)
+{
+    constexpr size_t frame = 1024;
+    const auto *values = reinterpret_cast<const qint16 *>(wave.samples.constData());
+    const size_t count = size_t(wave.samples.size() / 2);
+    Spectrum spectrum;
+    std::vector<std::complex<double>> bins(frame);
+    for (size_t start = 0; start < count; start += frame) {
+        for (size_t i = 0; i < frame; ++i) {
+            const double sample = start + i < count ? values[start + i] / 32768.0 : 0.0;
+            bins[i] = sample * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / frame));
+        }
+        Fft(bins);
+        for (size_t k = 1; k < frame / 2; ++k) {
+            const double power = std::norm(bins[k]);
+            spectrum.total += power;
+            if (double(k) * wave.rate / frame > hz)
+                spectrum.above += power;
+        }
+    }
+    return spectrum;
+}
+
+// Small laptop speakers play little below this.
+constexpr double kSmallSpeakerHz = 500;
+
 } // namespace
 
 class TestSoundAssets : public QObject
@@ -77,6 +138,9 @@ private slots:
     void eachSoundOpensAndIsShortMono16Bit22050Hz_data();
     void eachSoundOpensAndIsShortMono16Bit22050Hz();
     void noSoundIsMuchLouderThanAnother();
+    void eachSoundIsHeardOnASmallSpeaker_data();
+    void eachSoundIsHeardOnASmallSpeaker();
+    void soundsAreEquallyLoudOnASmallSpeaker();
 };
 
 void TestSoundAssets::initTestCase()
@@ -127,6 +191,35 @@ void TestSoundAssets::noSoundIsMuchLouderThanAnother()
     }
     QVERIFY2(
         loudest - quietest < 3.0, qPrintable(u"RMS from %1 to %2 dB"_s.arg(quietest).arg(loudest)));
+}
+
+void TestSoundAssets::eachSoundIsHeardOnASmallSpeaker_data()
+{
+    eachSoundOpensAndIsShortMono16Bit22050Hz_data();
+}
+
+void TestSoundAssets::eachSoundIsHeardOnASmallSpeaker()
+{
+    QFETCH(QString, name);
+    const double share = EnergyAbove(ReadWave(kSounds + name), kSmallSpeakerHz).shareAbove();
+    QVERIFY2(share > 0.75, qPrintable(u"%1 % above 500 Hz"_s.arg(100 * share, 0, 'f', 1)));
+}
+
+void TestSoundAssets::soundsAreEquallyLoudOnASmallSpeaker()
+{
+    // The loudness of the part a small speaker plays: a deep cue cannot pass for loud.
+    QStringList levels;
+    double quietest = 0;
+    double loudest = -200;
+    for (const QString &name : kNames) {
+        const WaveFormat wave = ReadWave(kSounds + name);
+        const double level = RmsDb(wave.samples)
+            + 10 * std::log10(EnergyAbove(wave, kSmallSpeakerHz).shareAbove());
+        levels << u"%1 %2 dB"_s.arg(name).arg(level, 0, 'f', 1);
+        quietest = std::min(quietest, level);
+        loudest = std::max(loudest, level);
+    }
+    QVERIFY2(loudest - quietest < 2.0, qPrintable(levels.join(u", "_s)));
 }
 
 QTEST_GUILESS_MAIN(TestSoundAssets)

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Records the game's seven sounds into assets/sounds/: tones with sox, Swedish words with
 # espeak-ng. Run from anywhere:  tools/make-sounds.sh
-# Output: 22050 Hz mono 16-bit PCM WAV, each under 2 s, all brought to the same loudness.
+# Output: 22050 Hz mono 16-bit PCM WAV, each under 2 s, all equally loud where a small laptop
+# speaker plays: every cue keeps most of its energy above 500 Hz, and the loudness is matched on
+# that band.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
 rate=22050
-target_rms_db=-20   # every sound is brought to this loudness...
+target_rms_db=-20   # every sound is brought to this loudness above 500 Hz...
 peak_limit_db=-1    # ...unless its peak would pass this
 voice=sv+f3         # a bright Swedish voice
 
@@ -54,12 +56,13 @@ mix() {
 
 db() { awk -v a="$1" 'BEGIN { if (a <= 0) print -200; else printf "%.2f", 20 * log(a) / log(10) }'; }
 
-# finish NAME MIXED: brings the sound to the common loudness and writes the final WAV.
+# finish NAME MIXED: brings the sound to the common loudness and writes the final WAV. The
+# loudness is measured above 500 Hz, where small speakers play, so a deep cue cannot pass for
+# loud.
 finish() {
     name=$1 mixed=$2
-    stats=$(sox "$mixed" -n stat 2>&1)
-    rms=$(echo "$stats" | awk '/^RMS +amplitude/ { print $3 }')
-    peak=$(echo "$stats" | awk '/^Maximum amplitude/ { mx = $3 } /^Minimum amplitude/ { mn = -$3 }
+    rms=$(sox "$mixed" -n sinc 500 stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')
+    peak=$(sox "$mixed" -n stat 2>&1 | awk '/^Maximum amplitude/ { mx = $3 } /^Minimum amplitude/ { mn = -$3 }
                                 END { print (mx > mn ? mx : mn) }')
     gain=$(awk -v r="$(db "$rms")" -v p="$(db "$peak")" -v t=$target_rms_db -v l=$peak_limit_db \
         'BEGIN { g = t - r; if (p + g > l) g = l - p; printf "%.2f", g }')
@@ -75,9 +78,23 @@ say "$work/r5.wav" 0.50 "Bra!"
 mix "$work/ratt.wav" "$work/r1.wav" "$work/r2.wav" "$work/r3.wav" "$work/r4.wav" "$work/r5.wav"
 finish "rätt.wav" "$work/ratt.wav"
 
-# fel: two soft low notes going down, the second one wobbling like a rubber "boing".
-note "$work/f1.wav" 0.00 0.22 sine 392.0
-raw "$work/f2.wav" synth 0.50 sine 330-247 tremolo 7 35 fade h 0.01 0.50 0.25 pad 0.20 0
+# fel: two soft notes going down, the second one wobbling like a rubber "boing". They sit above
+# 500 Hz with two overtones, so a laptop's small speaker still plays them.
+boing() { # FILE START LENGTH FREQUENCY... (one sweep "F1-F2" or a fixed note per overtone)
+    file=$1 start=$2 length=$3
+    shift 3
+    parts="" n=0 level=1
+    for frequency in "$@"; do
+        n=$((n + 1))
+        raw "$work/part$n.wav" synth "$length" sine "$frequency" tremolo 7 35 \
+            fade h 0.01 "$length" "$(awk "BEGIN { print $length * 0.5 }")" vol "$level" pad "$start" 0
+        parts="$parts $work/part$n.wav"
+        level=$(awk "BEGIN { print $level * 0.4 }")
+    done
+    mix "$file" $parts
+}
+boing "$work/f1.wav" 0.00 0.22 784 1568 2352
+boing "$work/f2.wav" 0.20 0.50 622-523 1244-1046 1866-1569
 mix "$work/fel.wav" "$work/f1.wav" "$work/f2.wav"
 finish "fel.wav" "$work/fel.wav"
 
@@ -111,7 +128,7 @@ say "$work/namvg.wav" 0.00 "Nam nam!" 75
 finish "namvg.wav" "$work/namvg.wav"
 
 # smack: a bite, a lip-like pop with a short click, then a softer crunch.
-raw "$work/s1.wav" synth 0.05 sine 700-180 fade q 0.002 fade l 0 0.05 0.045
+raw "$work/s1.wav" synth 0.05 sine 1000-400 fade q 0.002 fade l 0 0.05 0.045
 raw "$work/s2.wav" synth 0.02 whitenoise lowpass 3500 lowpass 3500 fade q 0.001 fade l 0 0.02 0.018
 raw "$work/s3.wav" synth 0.04 brownnoise highpass 600 fade q 0.002 fade l 0 0.04 0.035 pad 0.06 0
 mix "$work/smack.wav" "$work/s1.wav" "$work/s2.wav" "$work/s3.wav"
@@ -123,7 +140,9 @@ finish "tack.wav" "$work/tack.wav"
 
 for f in rätt fel vinner g1 namvg smack tack; do
     file="$out/$f.wav"
-    printf '%-11s %5.2f s  RMS %6s dB  peak %6s dB\n' "$f.wav" "$(soxi -D "$file")" \
+    printf '%-11s %5.2f s  RMS %6s dB  above 500 Hz %6s dB  peak %6s dB\n' "$f.wav" \
+        "$(soxi -D "$file")" \
         "$(db "$(sox "$file" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')")" \
+        "$(db "$(sox "$file" -n sinc 500 stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')")" \
         "$(db "$(sox "$file" -n stat 2>&1 | awk '/^Maximum amplitude/ { print $3 }')")"
 done
