@@ -287,6 +287,8 @@ TTimer::TTimer(const QString &name, std::function<void()> handler, QObject *pare
     , m_handler(std::move(handler))
 {
     setObjectName(name);
+    // A coarse timer may be 5 % late or early; the eating and hand-over keep time to the ms.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TTimer::Tick);
 }
 

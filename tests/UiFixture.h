@@ -9,9 +9,13 @@
 #include "ui/Forms.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+#include <vector>
 
 class RecordingReporter : public IReporter
 {
@@ -21,6 +25,37 @@ public:
     QStringList errors;
     QStringList startup;
 };
+
+/// Runs the event loop until a tick counter has changed `ticks` times and returns when each
+/// change came, in ms from the call; gives up after `limitMs`.
+inline std::vector<qint64> TickTimes(const std::function<int()> &tickCount, int ticks, int limitMs)
+{
+    std::vector<qint64> times;
+    bool overdue = false;
+    QTimer::singleShot(limitMs, [&overdue] { overdue = true; });
+    QElapsedTimer clock;
+    clock.start();
+    int last = tickCount();
+    while (int(times.size()) < ticks && !overdue) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (tickCount() != last) {
+            times.push_back(clock.elapsed());
+            last = tickCount();
+        }
+    }
+    return times;
+}
+
+/// Checks that the k-th of the times comes k periods after the start, within 1 %.
+inline void ComparePeriods(const std::vector<qint64> &times, int ticks, int periodMs)
+{
+    QCOMPARE(int(times.size()), ticks);
+    for (int k = 1; k <= ticks; ++k) {
+        const qint64 late = times[k - 1] - qint64(k) * periodMs;
+        QVERIFY2(std::abs(late) * 100 <= periodMs,
+            qPrintable(QStringLiteral("tick %1 at %2 ms").arg(k).arg(times[k - 1])));
+    }
+}
 
 class UiFixture
 {

@@ -338,6 +338,17 @@ private slots:
         QCOMPARE(Form1->Exercise().RightCount(), 36);
     }
 
+    void handOverKeepsTimeWithinOnePercent()
+    {
+        UiFixture fixture;
+        fixture.create();
+        Form1->Show();
+        answerRightTimes(18);
+        const std::vector<qint64> times = TickTimes([] { return Form1->TickCount(); }, 3, 6000);
+        ComparePeriods(times, 3, 1000);
+        QVERIFY(Form2->isVisible());
+    }
+
     void rightAnswerDuringThePauseColoursNothing()
     {
         UiFixture fixture;
