@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <iterator>
 
 int TextHeight(const TWindow &window)
 {
@@ -67,31 +68,48 @@ void FitToScreen(TWindow &window)
         break;
     }
 
+    // The width rules, smallest first. A rule whose height the screen cannot hold gives way to
+    // the next smaller one that fits, so that no part of the window is below the screen's edge.
     struct Rule
     {
-        int width, m, d, outerWidth, outerHeight;
+        int m, d;
+        int outerWidth, outerHeight; ///< 0: the window keeps its size
+        bool toCorner;
     };
     static constexpr Rule rules[] = {
-        { 1024, 100, 78, 1024, 768 },
-        { 1152, 100, 69, 1152, 864 },
-        { 1280, 100, 62, 1280, 1024 },
-        { 1600, 10, 5, 1600, 1200 },
+        { 8, 10, 640, 480, false }, // screens narrower than 800
+        { 1, 1, 0, 0, false }, // the design size, laid out for a screen 600 pixels high
+        { 100, 78, 1024, 768, true },
+        { 100, 69, 1152, 864, true },
+        { 100, 62, 1280, 1024, true },
+        { 10, 5, 1600, 1200, true },
     };
+    static constexpr int designScreenHeight = 600;
+    const auto height = [](const Rule &rule) {
+        return rule.outerHeight > 0 ? rule.outerHeight : designScreenHeight;
+    };
+
     const int width = Screen().Width();
+    int chosen = 1;
     if (width < 800) {
-        window.ScaleBy(8, 10);
-        window.SetOuterHeight(480);
-        window.SetOuterWidth(640);
-        return;
-    }
-    for (const Rule &rule : rules) {
-        if (width == rule.width) {
-            window.ScaleBy(rule.m, rule.d);
-            window.SetOuterHeight(rule.outerHeight);
-            window.SetOuterWidth(rule.outerWidth);
-            window.SetLeft(0);
-            window.SetTop(0);
-            return;
+        chosen = 0;
+    } else {
+        for (int i = 2; i < int(std::size(rules)); ++i) {
+            if (rules[i].outerWidth == width)
+                chosen = i;
         }
+    }
+    while (chosen > 0 && height(rules[chosen]) > Screen().Height())
+        --chosen;
+
+    const Rule &rule = rules[chosen];
+    window.ScaleBy(rule.m, rule.d);
+    if (rule.outerHeight > 0) {
+        window.SetOuterHeight(rule.outerHeight);
+        window.SetOuterWidth(rule.outerWidth);
+    }
+    if (rule.toCorner) {
+        window.SetLeft(0);
+        window.SetTop(0);
     }
 }

@@ -53,6 +53,21 @@ QRect place(const TWindow &window, const char *name)
     return window.Widget<QWidget>(name)->geometry();
 }
 
+// Fits the design window to a screen; the test's data holds where a1 goes and the window's
+// outer size and position.
+void fitsTheScreen(int width, int height)
+{
+    QFETCH(QRect, a1);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, position);
+    UiFixture fixture(width, height);
+    auto window = designWindow();
+    FitToScreen(*window);
+    QCOMPARE(place(*window, "a1"), a1);
+    QCOMPARE(window->OuterSize(), outer);
+    QCOMPARE(window->pos(), position);
+}
+
 int menuHeight()
 {
     return Form1->MenuBar()->sizeHint().height();
@@ -203,15 +218,48 @@ private slots:
     void widthRulesFillTheListedScreens()
     {
         QFETCH(int, width);
-        QFETCH(QRect, a1);
-        QFETCH(QSize, outer);
-        QFETCH(QPoint, position);
-        UiFixture fixture(width, 600);
-        auto window = designWindow();
-        FitToScreen(*window);
-        QCOMPARE(place(*window, "a1"), a1);
-        QCOMPARE(window->OuterSize(), outer);
-        QCOMPARE(window->pos(), position);
+        fitsTheScreen(width, 1200); // high enough for every rule
+    }
+
+    void aRuleTooHighForTheScreenGivesWayToTheNextThatFits_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QRect>("a1");
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<QPoint>("position");
+        const QRect design(168, 224, 25, 25);
+        const QRect by1024(215, 287, 32, 32);
+        const QRect by1152(243, 325, 37, 36);
+        const QRect by1280(271, 361, 40, 41);
+        const QRect small(134, 179, 20, 20);
+        // The table's own screens keep their rule.
+        QTest::newRow("640 x 480") << 640 << 480 << small << QSize(640, 480) << QPoint(5, 7);
+        QTest::newRow("800 x 600") << 800 << 600 << design << QSize(792, 554) << QPoint(5, 7);
+        QTest::newRow("1024 x 768") << 1024 << 768 << by1024 << QSize(1024, 768) << QPoint(0, 0);
+        QTest::newRow("1152 x 864") << 1152 << 864 << by1152 << QSize(1152, 864) << QPoint(0, 0);
+        QTest::newRow("1280 x 1024") << 1280 << 1024 << by1280 << QSize(1280, 1024) << QPoint(0, 0);
+        QTest::newRow("1600 x 1200")
+            << 1600 << 1200 << QRect(336, 448, 50, 50) << QSize(1600, 1200) << QPoint(0, 0);
+        // Laptops: the next smaller rule whose height fits.
+        QTest::newRow("1280 x 800") << 1280 << 800 << by1024 << QSize(1024, 768) << QPoint(0, 0);
+        QTest::newRow("1280 x 960") << 1280 << 960 << by1152 << QSize(1152, 864) << QPoint(0, 0);
+        QTest::newRow("1600 x 900") << 1600 << 900 << by1152 << QSize(1152, 864) << QPoint(0, 0);
+        QTest::newRow("1600 x 1024") << 1600 << 1024 << by1280 << QSize(1280, 1024) << QPoint(0, 0);
+        QTest::newRow("1024 x 600") << 1024 << 600 << design << QSize(792, 554) << QPoint(5, 7);
+        QTest::newRow("1280 x 720") << 1280 << 720 << design << QSize(792, 554) << QPoint(5, 7);
+        QTest::newRow("1024 x 767") << 1024 << 767 << design << QSize(792, 554) << QPoint(5, 7);
+        // Lower than the design's own screen: the smallest rule.
+        QTest::newRow("1024 x 576") << 1024 << 576 << small << QSize(640, 480) << QPoint(5, 7);
+        QTest::newRow("800 x 480") << 800 << 480 << small << QSize(640, 480) << QPoint(5, 7);
+        QTest::newRow("1366 x 599") << 1366 << 599 << small << QSize(640, 480) << QPoint(5, 7);
+        QTest::newRow("640 x 400") << 640 << 400 << small << QSize(640, 480) << QPoint(5, 7);
+    }
+    void aRuleTooHighForTheScreenGivesWayToTheNextThatFits()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        fitsTheScreen(width, height);
     }
 
     void scalingMovesEdgesAndReachesIntoGroups()
@@ -293,6 +341,12 @@ private slots:
                                               << QRect(46, 922, 40, 38) << QSize(1600, 1200);
         QTest::newRow("1366 x 768")
             << 1366 << 768 << 96 << QRect(168, 224, 25, 25) << QRect(24, 471, 20, 20) << QSize();
+        QTest::newRow("1280 x 800") << 1280 << 800 << 96 << QRect(215, 287, 32, 32)
+                                    << QRect(31, 604, 25, 25) << QSize(1024, 768);
+        QTest::newRow("1600 x 900") << 1600 << 900 << 96 << QRect(243, 325, 37, 36)
+                                    << QRect(35, 683, 29, 29) << QSize(1152, 864);
+        QTest::newRow("1024 x 600")
+            << 1024 << 600 << 96 << QRect(168, 224, 25, 25) << QRect(24, 471, 20, 20) << QSize();
     }
     void mainWindowFitsTheScreen()
     {
@@ -340,24 +394,27 @@ private slots:
     void rewardWindowFitsTheScreen_data()
     {
         QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
         QTest::addColumn<int>("ppi");
         QTest::addColumn<QSize>("client");
         QTest::addColumn<QPoint>("position");
-        QTest::newRow("640") << 640 << 96 << QSize(640, 480) << QPoint(0, 0);
-        QTest::newRow("800") << 800 << 96 << QSize(792, 573) << QPoint(0, 0);
-        QTest::newRow("1024") << 1024 << 96 << QSize(1024, 768) << QPoint(0, 0);
-        QTest::newRow("1280") << 1280 << 96 << QSize(1280, 1024) << QPoint(0, 0);
-        QTest::newRow("1920") << 1920 << 96 << QSize(792, 573) << QPoint(0, 0);
+        QTest::newRow("640") << 640 << 480 << 96 << QSize(640, 480) << QPoint(0, 0);
+        QTest::newRow("800") << 800 << 600 << 96 << QSize(792, 573) << QPoint(0, 0);
+        QTest::newRow("1024") << 1024 << 768 << 96 << QSize(1024, 768) << QPoint(0, 0);
+        QTest::newRow("1280") << 1280 << 1024 << 96 << QSize(1280, 1024) << QPoint(0, 0);
+        QTest::newRow("1280 x 800") << 1280 << 800 << 96 << QSize(1024, 768) << QPoint(0, 0);
+        QTest::newRow("1920") << 1920 << 1080 << 96 << QSize(792, 573) << QPoint(0, 0);
         // DejaVu Sans 14 px has a 16 px "0": 16/13, then 8/10.
-        QTest::newRow("800 at 120 ppi") << 800 << 120 << QSize(780, 564) << QPoint(0, 0);
+        QTest::newRow("800 at 120 ppi") << 800 << 600 << 120 << QSize(780, 564) << QPoint(0, 0);
     }
     void rewardWindowFitsTheScreen()
     {
         QFETCH(int, width);
+        QFETCH(int, height);
         QFETCH(int, ppi);
         QFETCH(QSize, client);
         QFETCH(QPoint, position);
-        UiFixture fixture(width, 768, ppi);
+        UiFixture fixture(width, height, ppi);
         fixture.writeResults(QByteArray());
         fixture.create();
         QCOMPARE(Form2->ClientSize(), client);
