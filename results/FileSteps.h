@@ -1,56 +1,109 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
-// The file-system steps of a safe save: the new content goes to a temporary file beside the
-// target, is synced, and then takes the target's place, so a failure at any step leaves the
-// old file as it was. Tests replace the steps to make one of them fail.
+#include <cerrno>
+#include <chrono>
+
+// The file-system steps of loading and safely saving the results file. A save holds the
+// folder's save lock from the load until the new file is in place, so two games ending together
+// both keep their records. The new content goes to a temporary file beside the target, is
+// synced, and then takes the target's place, so a failure at any step leaves the old file as it
+// was. Each step reports failure by returning false (or Opened::Failed) with errno set; tests
+// replace the steps to make any of them fail.
 
 enum class FileStep
 {
+    Lock,
+    Open,
+    Read,
     CreateTemp,
     Write,
-    FlushAndSync,
+    Sync,
+    Close,
     Rename,
-    SyncDir
+    SyncDir,
+    RenameBack
 };
 
 class IFileSteps
 {
 public:
+    enum class Opened
+    {
+        File,
+        Missing,
+        Failed
+    };
+
     virtual ~IFileSteps() = default;
 
-    /// Creates and opens a new empty file beside target; returns its path, or empty on failure.
+    /// Takes the save lock of target's folder, waiting a few seconds at most for another game.
+    virtual bool Lock(const QString &target) = 0;
+    virtual void Unlock() = 0;
+    /// Opens path for reading without waiting on it; anything but a regular file is refused.
+    virtual Opened Open(const QString &path) = 0;
+    /// Reads the opened file whole into bytes and closes it.
+    virtual bool Read(QByteArray &bytes) = 0;
+    /// Removes temporary files that earlier saves of target left behind; only under the lock.
+    virtual void RemoveStale(const QString &target) = 0;
+    /// Creates a new empty file for target's content, with target's mode and, where allowed, its
+    /// owner and group; returns the name it will have beside target, or empty on failure.
     virtual QString CreateTemp(const QString &target) = 0;
-    /// Appends bytes to the open temporary file.
+    /// Appends bytes to the temporary file.
     virtual bool Write(const QByteArray &bytes) = 0;
-    /// Syncs the temporary file to disk and closes it.
-    virtual bool FlushAndSync() = 0;
+    /// Syncs the temporary file's content to disk.
+    virtual bool Sync() = 0;
+    /// Closes the temporary file; one without a name yet gets the name CreateTemp returned.
+    virtual bool Close() = 0;
     /// Puts temp in target's place; an old target stays reachable under temp until Discard.
     virtual bool Rename(const QString &temp, const QString &target) = 0;
     virtual bool SyncDir(const QString &dir) = 0;
-    /// Undoes a successful Rename: the old target (or its absence) comes back.
+    /// Undoes a successful Rename: the old target (or its absence) comes back. False where it
+    /// cannot be undone (a folder without exchange), the new file then staying in place.
     virtual bool RenameBack(const QString &temp, const QString &target) = 0;
     /// Closes the temporary file if open and deletes whatever is left under its name.
     virtual void Discard(const QString &temp) = 0;
+};
+
+struct TDiskOptions
+{
+    /// How long a save waits for another game's save to finish.
+    std::chrono::milliseconds lockWait { 5000 };
+    /// Write through an unnamed temporary file where the file system has them.
+    bool unnamedTemp = true;
+    /// Swap the new file in by exchange where the file system has it, so the swap can be undone.
+    bool exchange = true;
 };
 
 /// The real steps, on the local POSIX file system.
 class TDiskFileSteps final : public IFileSteps
 {
 public:
-    TDiskFileSteps() = default;
+    explicit TDiskFileSteps(TDiskOptions options = {});
     ~TDiskFileSteps() override;
     Q_DISABLE_COPY(TDiskFileSteps)
 
+    bool Lock(const QString &target) override;
+    void Unlock() override;
+    Opened Open(const QString &path) override;
+    bool Read(QByteArray &bytes) override;
+    void RemoveStale(const QString &target) override;
     QString CreateTemp(const QString &target) override;
     bool Write(const QByteArray &bytes) override;
-    bool FlushAndSync() override;
+    bool Sync() override;
+    bool Close() override;
     bool Rename(const QString &temp, const QString &target) override;
     bool SyncDir(const QString &dir) override;
     bool RenameBack(const QString &temp, const QString &target) override;
     void Discard(const QString &temp) override;
+
+    /// The save lock's file beside target, there only while a save runs.
+    static QString LockFileOf(const QString &target);
+    /// Whether name is one of the temporary files of a save of target.
+    static bool IsTempOf(const QString &name, const QString &target);
 
 private:
     enum class Swap
@@ -61,35 +114,79 @@ private:
         Replaced
     };
 
+    TDiskOptions m_options;
+    int m_lockFd = -1;
+    QByteArray m_lockPath;
+    int m_readFd = -1;
     int m_fd = -1;
+    bool m_unnamed = false; ///< m_fd has no name yet
+    QByteArray m_tempPath;
     Swap m_swap = Swap::None;
 };
 
-/// Passes every step to real except one, which fails; a failing Write writes half its bytes
-/// first, as a full disk would.
+/// Passes every step to real except the failing ones, which fail with errno set to error; a
+/// failing Write writes half its bytes first, as a full disk would.
 class TFailingFileSteps final : public IFileSteps
 {
 public:
-    TFailingFileSteps(IFileSteps &real, FileStep failing)
+    TFailingFileSteps(IFileSteps &real, QList<FileStep> failing, int error = EIO)
         : m_real(real)
-        , m_failing(failing)
+        , m_failing(std::move(failing))
+        , m_error(error)
+    { }
+    TFailingFileSteps(IFileSteps &real, FileStep failing, int error = EIO)
+        : TFailingFileSteps(real, QList<FileStep> { failing }, error)
     { }
     Q_DISABLE_COPY(TFailingFileSteps)
 
+    bool Lock(const QString &target) override;
+    void Unlock() override;
+    Opened Open(const QString &path) override;
+    bool Read(QByteArray &bytes) override;
+    void RemoveStale(const QString &target) override;
     QString CreateTemp(const QString &target) override;
     bool Write(const QByteArray &bytes) override;
-    bool FlushAndSync() override;
+    bool Sync() override;
+    bool Close() override;
     bool Rename(const QString &temp, const QString &target) override;
     bool SyncDir(const QString &dir) override;
     bool RenameBack(const QString &temp, const QString &target) override;
     void Discard(const QString &temp) override;
 
 private:
+    bool fails(FileStep step) const;
+
     IFileSteps &m_real;
-    FileStep m_failing;
+    QList<FileStep> m_failing;
+    int m_error;
 };
 
-/// Writes content to path through steps: temp, write, sync, rename, sync the folder.
-/// Throws EFCreateError "Cannot create file <path>" or EWriteError "Stream write error";
-/// on either the old file is untouched and no temporary file is left.
+/// Where a save of path goes: path itself, or the end of its chain of symbolic links, which may
+/// not exist yet.
+QString FollowLinks(const QString &path);
+
+/// Loads path through steps; a missing file gives no bytes when missingIsEmpty.
+/// Throws EFOpenError "Cannot open file <path>".
+QByteArray LoadFile(const QString &path, IFileSteps &steps, bool missingIsEmpty);
+
+/// Writes content to path (to its link's target, the link staying) through steps, holding the
+/// save lock: temp, write, sync, close, rename, sync the folder. Throws EFOpenError "Cannot open
+/// file <path>" when the lock cannot be had, EFCreateError "Cannot create file <path>" or
+/// EWriteError "Stream write error"; on any of them the old file is untouched and no temporary
+/// file is left. Once the new file is in place for good the save has succeeded.
 void SafeWrite(const QString &path, const QByteArray &content, IFileSteps &steps);
+/// As SafeWrite, for a caller that already holds the lock of target, path's link target.
+void SafeWriteLocked(
+    const QString &path, const QString &target, const QByteArray &content, IFileSteps &steps);
+
+/// Holds the save lock of a target for a scope. Throws EFOpenError when it cannot be had.
+class TSaveLock
+{
+public:
+    TSaveLock(IFileSteps &steps, const QString &path, const QString &target);
+    ~TSaveLock();
+    Q_DISABLE_COPY(TSaveLock)
+
+private:
+    IFileSteps &m_steps;
+};

@@ -24,9 +24,13 @@ void AppendSummary(const QString &path, const QList<QByteArray> &record)
 
 void AppendSummary(const QString &path, const QList<QByteArray> &record, IFileSteps &steps)
 {
+    // Locked from the load to the rename, so a game ending at the same moment reads the file
+    // with this record in it rather than writing over it.
+    const QString target = FollowLinks(path);
+    const TSaveLock lock(steps, path, target);
     TStrings lines;
-    lines.LoadFromFileOrEmpty(path);
+    lines.SetText(LoadFile(path, steps, true));
     for (const QByteArray &line : record)
         lines.Add(line);
-    lines.SaveToFile(path, steps);
+    SafeWriteLocked(path, target, lines.Text(), steps);
 }

@@ -18,7 +18,8 @@ inline const QString ResultsFileName = QStringLiteral("Res.zub");
 QList<QByteArray> SummaryRecord(
     const QDate &date, const QString &name, int right, int wrong, const DateLocale &locale);
 
-/// Loads path (missing: no lines), adds record and saves it safely.
+/// Loads path (missing, or a link to nothing: no lines), adds record and saves it safely beside
+/// the file a link points to, holding the save lock throughout.
 /// Throws EFOpenError, EFCreateError or EWriteError; the file is then as it was.
 void AppendSummary(const QString &path, const QList<QByteArray> &record);
 void AppendSummary(const QString &path, const QList<QByteArray> &record, IFileSteps &steps);

@@ -1,10 +1,6 @@
 #include "results/Strings.h"
 
-#include "results/Errors.h"
 #include "results/FileSteps.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -66,27 +62,8 @@ void TStrings::LoadFromFileOrEmpty(const QString &path)
 
 void TStrings::Load(const QString &path, bool missingIsEmpty)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (missingIsEmpty && !QFileInfo::exists(path)) {
-            Clear();
-            return;
-        }
-        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
-    }
-    // Room for a record more, so the lines added at exit do not move the whole text.
-    const qint64 size = file.size();
-    QByteArray bytes;
-    bytes.reserve(size + 256);
-    bytes.resize(size);
-    const qint64 got = file.read(bytes.data(), size);
-    if (got < 0 || file.error() != QFileDevice::NoError)
-        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
-    bytes.resize(got);
-    bytes += file.readAll(); // whatever the size did not tell, as for a file still growing
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
-    SetText(std::move(bytes));
+    TDiskFileSteps disk;
+    SetText(LoadFile(path, disk, missingIsEmpty));
 }
 
 void TStrings::SaveToFile(const QString &path) const

@@ -4,6 +4,9 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,7 +106,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("create") << FileStep::CreateTemp << "Cannot create file Res.zub.";
         QTest::newRow("write") << FileStep::Write << "Stream write error.";
-        QTest::newRow("sync") << FileStep::FlushAndSync << "Stream write error.";
+        QTest::newRow("sync") << FileStep::Sync << "Stream write error.";
         QTest::newRow("rename") << FileStep::Rename << "Stream write error.";
     }
     void failedSaveKeepsTheOldFileAndTheGameOpen()
@@ -139,6 +142,64 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(fixture.readResults().left(old.size()), old);
         QCOMPARE(fixture.readResults().count("\r\n"), 8);
+    }
+
+    void fifoInTheFilesPlaceIsAnErrorBoxAtOnce()
+    {
+        UiFixture fixture;
+        QCOMPARE(::mkfifo("Res.zub", 0666), 0);
+        QElapsedTimer clock;
+        clock.start();
+        fixture.create();
+        QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
+        Form1->Show();
+        Form1->Close();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(fixture.reporter->errors,
+            QStringList({ "Cannot open file Res.zub.", "Cannot open file Res.zub." }));
+        QVERIFY(Form1->isVisible());
+        struct stat st;
+        QCOMPARE(::lstat("Res.zub", &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+
+    void saveHeldByAnotherGameIsAnErrorBoxAndTheGameStaysOpen()
+    {
+        UiFixture fixture;
+        fixture.writeResults(QByteArray());
+        fixture.create();
+        Form1->Show();
+        TDiskFileSteps otherGame;
+        QVERIFY(otherGame.Lock("Res.zub"));
+        TDiskFileSteps impatient({ .lockWait = std::chrono::milliseconds(100) });
+        Form1->SetFileSteps(&impatient);
+        Form1->Close();
+        QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(fixture.readResults(), QByteArray());
+
+        otherGame.Unlock();
+        QTimer::singleShot(0, [] { Form1->Close(); });
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(fixture.readResults().count("\r\n"), 4);
+    }
+
+    void recordInPlaceEndsTheGameEvenIfTheFolderCannotBeSynced()
+    {
+        UiFixture fixture;
+        fixture.writeResults("earlier\r\n");
+        fixture.create();
+        Form1->Show();
+        // A network share: no exchange, so the rename cannot be taken back.
+        TDiskFileSteps share({ .exchange = false });
+        TFailingFileSteps failing(share, FileStep::SyncDir);
+        Form1->SetFileSteps(&failing);
+        QTimer::singleShot(0, [] { Form1->Close(); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(fixture.reporter->errors.isEmpty());
+        QCOMPARE(fixture.readResults().count("\r\n"), 5);
+        Form1->Close(); // a second close writes nothing more
+        QCOMPARE(fixture.readResults().count("\r\n"), 5);
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using Lines = QList<QByteArray>;
@@ -30,9 +32,13 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+/// Everything in the working folder, FIFOs and links included, sorted.
 QStringList FolderEntries()
 {
-    return QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList entries = QDir::current().entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    entries.sort();
+    return entries;
 }
 
 QByteArray Record(const QByteArray &name, int right, int wrong)
@@ -44,6 +50,7 @@ QByteArray Record(const QByteArray &name, int right, int wrong)
 } // namespace
 
 Q_DECLARE_METATYPE(FileStep)
+Q_DECLARE_METATYPE(QList<FileStep>)
 
 class TestResultsFile : public QObject
 {
@@ -70,6 +77,21 @@ private slots:
     void closingAgainAfterAFailedSaveWritesTheRecordOnce();
     void saveKeepsTheFilePermissions();
     void readOnlyFileIsNotReplaced();
+    void saveKeepsModeOwnerAndGroup_data();
+    void saveKeepsModeOwnerAndGroup();
+    void linkedFileStaysALinkAndItsTargetGetsTheRecord_data();
+    void linkedFileStaysALinkAndItsTargetGetsTheRecord();
+    void linkToNothingIsAMissingFile();
+    void notARegularFileIsRefusedWithoutWaiting_data();
+    void notARegularFileIsRefusedWithoutWaiting();
+    void saveWaitsForAnotherGamesSave();
+    void lockHeldTooLongIsAnOpenErrorAndLeavesTheFile();
+    void lockFileIsSharedLikeTheResultsFileAndGoesAfterTheSave();
+    void staleTemporaryFilesOfOursAreRemovedAndNoOthers();
+    void unnamedTemporaryFileLeavesNothingWhenTheSaveFails_data();
+    void unnamedTemporaryFileLeavesNothingWhenTheSaveFails();
+    void recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack_data();
+    void recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack();
 
 private:
     QString m_home;
@@ -225,12 +247,19 @@ void TestResultsFile::failedSaveLeavesTheOldFileAsItWas_data()
     QTest::addColumn<FileStep>("step");
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<QString>("message");
+    const QString open = QStringLiteral("Cannot open file Res.zub");
     const QString create = QStringLiteral("Cannot create file Res.zub");
     const QString write = QStringLiteral("Stream write error");
+    QTest::newRow("lock, old file") << FileStep::Lock << true << open;
+    QTest::newRow("lock, no file") << FileStep::Lock << false << open;
+    QTest::newRow("open, old file") << FileStep::Open << true << open;
+    QTest::newRow("open, no file") << FileStep::Open << false << open;
+    QTest::newRow("read, old file") << FileStep::Read << true << open;
     const QList<std::pair<const char *, FileStep>> steps = {
         { "create temp", FileStep::CreateTemp },
         { "write", FileStep::Write },
-        { "flush and sync", FileStep::FlushAndSync },
+        { "sync", FileStep::Sync },
+        { "close", FileStep::Close },
         { "rename", FileStep::Rename },
         { "sync folder", FileStep::SyncDir },
     };
@@ -256,11 +285,7 @@ void TestResultsFile::failedSaveLeavesTheOldFileAsItWas()
     try {
         AppendSummary(ResultsFileName, record, failing);
         QFAIL("the failing step raised no error");
-    } catch (const EFCreateError &e) {
-        QCOMPARE(step, FileStep::CreateTemp);
-        QCOMPARE(e.Message(), message);
-    } catch (const EWriteError &e) {
-        QVERIFY(step != FileStep::CreateTemp);
+    } catch (const EStreamError &e) {
         QCOMPARE(e.Message(), message);
     }
     QCOMPARE(ReadAll(ResultsFileName), fileExists ? old : QByteArray("<missing>"));
@@ -302,6 +327,288 @@ void TestResultsFile::readOnlyFileIsNotReplaced()
         QCOMPARE(e.Message(), QStringLiteral("Cannot create file Res.zub"));
     }
     QCOMPARE(ReadAll(ResultsFileName), QByteArray("old\r\n"));
+}
+
+void TestResultsFile::saveKeepsModeOwnerAndGroup_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("group-shared 664") << 0664;
+    QTest::newRow("private 600") << 0600;
+    QTest::newRow("set-group-id 2660") << 02660;
+}
+
+void TestResultsFile::saveKeepsModeOwnerAndGroup()
+{
+    QFETCH(int, mode);
+    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    // Root may give the file to anyone; others only to a group of their own, if they have two.
+    const bool root = ::geteuid() == 0;
+    gid_t group = root ? 4242 : ::getegid();
+    if (!root) {
+        gid_t groups[64];
+        const int n = ::getgroups(64, groups);
+        for (int i = 0; i < n; ++i)
+            if (groups[i] != ::getegid())
+                group = groups[i];
+    }
+    const uid_t owner = root ? 4343 : ::geteuid();
+    QCOMPARE(::chown(ResultsFileName.toLocal8Bit().constData(), owner, group), 0);
+    QCOMPARE(::chmod(ResultsFileName.toLocal8Bit().constData(), mode_t(mode)), 0);
+
+    AppendSummary(ResultsFileName,
+        SummaryRecord(Friday, QStringLiteral("OLLE"), 1, 0, DateLocale::English()));
+    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 1, 0));
+    struct stat st;
+    QCOMPARE(::stat(ResultsFileName.toLocal8Bit().constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
+    QCOMPARE(st.st_gid, group);
+    QCOMPARE(st.st_uid, owner);
+}
+
+void TestResultsFile::linkedFileStaysALinkAndItsTargetGetsTheRecord_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("chain");
+    QTest::newRow("relative") << "shared/Res.zub" << false;
+    QTest::newRow("absolute") << "" << false;
+    QTest::newRow("link to a link") << "shared/Res.zub" << true;
+}
+
+void TestResultsFile::linkedFileStaysALinkAndItsTargetGetsTheRecord()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, chain);
+    QVERIFY(QDir::current().mkdir("shared"));
+    const QString target = QDir::current().absoluteFilePath("shared/Res.zub");
+    WriteAll(target, Record("LISA", 17, 3));
+    if (link.isEmpty())
+        link = target;
+    if (chain) {
+        QVERIFY(QFile::link(link, "middle.zub"));
+        link = "middle.zub";
+    }
+    QCOMPARE(::symlink(link.toLocal8Bit().constData(), "Res.zub"), 0);
+
+    AppendSummary(ResultsFileName,
+        SummaryRecord(Friday, QStringLiteral("OLLE"), 2, 1, DateLocale::English()));
+    QCOMPARE(QFileInfo("Res.zub").symLinkTarget().isEmpty(), false);
+    QCOMPARE(QFile::symLinkTarget("Res.zub"), QFileInfo(link).absoluteFilePath());
+    QCOMPARE(ReadAll(target), Record("LISA", 17, 3) + Record("OLLE", 2, 1));
+    QStringList here = chain ? QStringList { "Res.zub", "middle.zub", "shared" }
+                             : QStringList { "Res.zub", "shared" };
+    here.sort();
+    QCOMPARE(FolderEntries(), here);
+    QCOMPARE(QDir("shared").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { "Res.zub" });
+}
+
+void TestResultsFile::linkToNothingIsAMissingFile()
+{
+    QVERIFY(QDir::current().mkdir("shared"));
+    QCOMPARE(::symlink("shared/Res.zub", "Res.zub"), 0);
+    TStrings list;
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, list.LoadFromFile(ResultsFileName));
+
+    AppendSummary(ResultsFileName,
+        SummaryRecord(Friday, QStringLiteral("LISA"), 1, 2, DateLocale::English()));
+    QVERIFY(QFileInfo("Res.zub").isSymLink());
+    QCOMPARE(ReadAll("shared/Res.zub"), Record("LISA", 1, 2));
+}
+
+void TestResultsFile::notARegularFileIsRefusedWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a device") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestResultsFile::notARegularFileIsRefusedWithoutWaiting()
+{
+    QFETCH(QString, kind);
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo("Res.zub", 0666), 0);
+    else if (kind == "device")
+        QCOMPARE(::symlink("/dev/zero", "Res.zub"), 0);
+    else
+        QVERIFY(QDir::current().mkdir("Res.zub"));
+    struct stat before;
+    QCOMPARE(::lstat("Res.zub", &before), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    TStrings list;
+    try {
+        list.LoadFromFile(ResultsFileName);
+        QFAIL("a start-up load read it");
+    } catch (const EFOpenError &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
+    }
+    try {
+        AppendSummary(
+            ResultsFileName, SummaryRecord(Friday, QString(), 0, 0, DateLocale::English()));
+        QFAIL("the exit summary wrote over it");
+    } catch (const EFOpenError &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
+    }
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    struct stat after;
+    QCOMPARE(::lstat("Res.zub", &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
+}
+
+void TestResultsFile::saveWaitsForAnotherGamesSave()
+{
+    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    TDiskFileSteps other;
+    QVERIFY(other.Lock(ResultsFileName));
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WriteAll(ResultsFileName, Record("LISA", 17, 3) + Record("KIM", 5, 5));
+        other.Unlock();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    AppendSummary(ResultsFileName,
+        SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 1, DateLocale::English()));
+    const qint64 waited = clock.elapsed();
+    release.join();
+    QVERIFY2(waited >= 250, qPrintable(QString::number(waited)));
+    // The load came after the other save, so its record is kept.
+    QCOMPARE(ReadAll(ResultsFileName),
+        Record("LISA", 17, 3) + Record("KIM", 5, 5) + Record("OLLE", 0, 1));
+    QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
+}
+
+void TestResultsFile::lockHeldTooLongIsAnOpenErrorAndLeavesTheFile()
+{
+    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    TDiskFileSteps other;
+    QVERIFY(other.Lock(ResultsFileName));
+    TDiskFileSteps impatient({ .lockWait = std::chrono::milliseconds(200) });
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        AppendSummary(ResultsFileName,
+            SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 1, DateLocale::English()), impatient);
+        QFAIL("saved while another game's save held the file");
+    } catch (const EFOpenError &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
+    }
+    QVERIFY(clock.elapsed() >= 190);
+    QVERIFY(clock.elapsed() < 2000);
+    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3));
+    other.Unlock();
+    QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
+}
+
+void TestResultsFile::lockFileIsSharedLikeTheResultsFileAndGoesAfterTheSave()
+{
+    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    const bool root = ::geteuid() == 0;
+    const gid_t group = root ? 4242 : ::getegid();
+    QCOMPARE(::chown("Res.zub", uid_t(-1), group), 0);
+    QCOMPARE(::chmod("Res.zub", 0664), 0);
+    const mode_t umask = ::umask(022);
+
+    TDiskFileSteps steps;
+    QVERIFY(steps.Lock(ResultsFileName));
+    const QString lockFile = TDiskFileSteps::LockFileOf(ResultsFileName);
+    struct stat st;
+    QCOMPARE(::stat(lockFile.toLocal8Bit().constData(), &st), 0);
+    ::umask(umask);
+    // Another child of the group can open it for writing, as a network file system needs.
+    QCOMPARE(int(st.st_mode & 0777), 0664);
+    QCOMPARE(st.st_gid, group);
+    QVERIFY(QFileInfo(lockFile).fileName().startsWith('.'));
+    steps.Unlock();
+    QVERIFY(!QFile::exists(lockFile));
+}
+
+void TestResultsFile::staleTemporaryFilesOfOursAreRemovedAndNoOthers()
+{
+    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    const QStringList stale = { ".Res.zub.0.tmp", ".Res.zub.1f2e3d4c5b6a7980.tmp" };
+    const QStringList others
+        = { ".Res.zub.tmp", ".Res.zub.1F2E.tmp", ".Res.zub.12345678901234567.tmp",
+              ".Res.zub.12.tmp.keep", "Res.zub.12.tmp", ".Other.zub.12.tmp", ".Res.zub.xyz.tmp" };
+    for (const QString &name : stale + others)
+        WriteAll(name, "left\r\n");
+    QVERIFY(QDir::current().mkdir(".Res.zub.abc.tmp")); // not a file of ours
+
+    TDiskFileSteps named({ .unnamedTemp = false });
+    AppendSummary(ResultsFileName,
+        SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 1, DateLocale::English()), named);
+    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 0, 1));
+    QStringList expected = others + QStringList { ".Res.zub.abc.tmp", "Res.zub" };
+    expected.sort();
+    QCOMPARE(FolderEntries(), expected);
+}
+
+void TestResultsFile::unnamedTemporaryFileLeavesNothingWhenTheSaveFails_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<FileStep>("step");
+    for (const bool unnamed : { true, false }) {
+        const char *kind = unnamed ? "unnamed" : "named";
+        QTest::addRow("%s, write", kind) << unnamed << FileStep::Write;
+        QTest::addRow("%s, sync", kind) << unnamed << FileStep::Sync;
+        QTest::addRow("%s, close", kind) << unnamed << FileStep::Close;
+        QTest::addRow("%s, rename", kind) << unnamed << FileStep::Rename;
+    }
+}
+
+void TestResultsFile::unnamedTemporaryFileLeavesNothingWhenTheSaveFails()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(FileStep, step);
+    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    TDiskFileSteps disk({ .unnamedTemp = unnamed });
+    TFailingFileSteps failing(disk, step, ENOSPC);
+    QVERIFY_THROWS_EXCEPTION(EWriteError,
+        AppendSummary(ResultsFileName,
+            SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 1, DateLocale::English()), failing));
+    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3));
+    QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
+}
+
+void TestResultsFile::recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack_data()
+{
+    QTest::addColumn<bool>("exchange");
+    QTest::addColumn<QList<FileStep>>("failing");
+    QTest::addColumn<bool>("written");
+    const QList<FileStep> syncDir = { FileStep::SyncDir };
+    const QList<FileStep> syncDirAndUndo = { FileStep::SyncDir, FileStep::RenameBack };
+    QTest::newRow("exchange taken back") << true << syncDir << false;
+    QTest::newRow("exchange not taken back") << true << syncDirAndUndo << true;
+    QTest::newRow("plain rename") << false << syncDir << true;
+}
+
+void TestResultsFile::recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack()
+{
+    QFETCH(bool, exchange);
+    QFETCH(QList<FileStep>, failing);
+    QFETCH(bool, written);
+    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    TDiskFileSteps disk({ .exchange = exchange });
+    TFailingFileSteps steps(disk, failing);
+    const Lines olle = SummaryRecord(Friday, QStringLiteral("OLLE"), 4, 5, DateLocale::English());
+    bool reported = false;
+    try {
+        AppendSummary(ResultsFileName, olle, steps);
+    } catch (const EWriteError &) {
+        reported = true;
+    }
+    QCOMPARE(reported, !written);
+    QCOMPARE(ReadAll(ResultsFileName),
+        Record("LISA", 17, 3) + (written ? Record("OLLE", 4, 5) : QByteArray()));
+    QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
+    // The game retries only after a reported failure; either way the record is there once.
+    if (reported)
+        AppendSummary(ResultsFileName, olle);
+    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 4, 5));
 }
 
 QTEST_GUILESS_MAIN(TestResultsFile)

@@ -7,7 +7,6 @@
 #include "results/DateFormat.h"
 #include "results/FileSteps.h"
 #include "results/ResultsFile.h"
-#include "results/Strings.h"
 #include "ui/Forms.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -349,21 +348,19 @@ void TForm1::Close()
 
 void TForm1::FormClose()
 {
-    // The lines stay raw bytes rather than rows of the hidden ResLista, so that every byte of
-    // the file survives and a long file costs no list rows. A first run has no file yet:
-    // start it rather than refuse to end the game.
-    TStrings lines;
-    lines.LoadFromFileOrEmpty(ResultsFileName);
-
-    lines.Add(ToCp1252(FormatDate(QDate::currentDate(), DateLocale::System())));
-    lines.Add(ToCp1252(QStringLiteral("Resultat för: ") + GetText(mittnamn)));
+    // The record stays raw bytes rather than rows of the hidden ResLista, so that every byte of
+    // the file survives and a long file costs no list rows. A first run has no file yet: the
+    // save starts it rather than refuse to end the game.
     SetText(ResLabel,
         QStringLiteral("Antal Rätt: %1   Antal Fel: %2")
             .arg(m_exercise.RightCount())
             .arg(m_exercise.WrongCount()));
-    lines.Add(ToCp1252(GetText(ResLabel)));
-    lines.Add(" ");
-
+    const QList<QByteArray> record = {
+        ToCp1252(FormatDate(QDate::currentDate(), DateLocale::System())),
+        ToCp1252(QStringLiteral("Resultat för: ") + GetText(mittnamn)),
+        ToCp1252(GetText(ResLabel)),
+        " ",
+    };
     TDiskFileSteps disk;
-    lines.SaveToFile(ResultsFileName, m_fileSteps ? *m_fileSteps : disk);
+    AppendSummary(ResultsFileName, record, m_fileSteps ? *m_fileSteps : disk);
 }
