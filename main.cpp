@@ -1,4 +1,7 @@
+#include "app/Operations.h"
 #include "app/Reporter.h"
+#include "app/Services.h"
+#include "assets/Pictures.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
 
@@ -12,18 +15,19 @@ int main(int argc, char *argv[])
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vovedad +"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+    QApplication::setWindowIcon(QIcon(Pictures::iconPath()));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const TServices services = DesktopServices();
     try {
-        CreateForms();
+        CreateForms(services);
     } catch (const std::exception &error) {
-        Reporter().StartupReport(StartupReportText(error,
+        services.reporter->StartupReport(StartupReportText(error,
             QFileInfo(QString::fromLocal8Bit(argv[0])).fileName(), __builtin_return_address(0)));
         DestroyForms();
         return 1;
     }
-    Form1->Show();
+    Show(Form1);
     const int code = QApplication::exec();
     DestroyForms();
     return code;

@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 build="$here/build/release"
 if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOVEDAD_TESTS=OFF >/dev/null
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc)" --target vovedad
 

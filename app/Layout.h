@@ -7,10 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
-/// One row of a window's layout table, from which the widget is built.
+/// One row of a window's layout table, from which the widget is built. A row binds the window's
+/// member for its widget, so the handlers reach it by a name the compiler checks.
 struct TRow
 {
     enum class Kind
@@ -38,9 +41,21 @@ struct TRow
         , place(place)
     { }
 
-    TRow &In(QString group)
+    /// The widget goes into the group a row above bound to group.
+    TRow &In(TGroupBox *const &group)
     {
-        parent = std::move(group);
+        parent = &group;
+        return *this;
+    }
+    /// Sets member to the widget once it is built; a member of another kind is a programming
+    /// error, raised when the window is built.
+    template <class W> TRow &Bind(W *&member)
+    {
+        bind = [&member, name = name](QWidget *widget) {
+            member = qobject_cast<W *>(widget);
+            if (!member)
+                throw std::logic_error("widget " + name.toStdString() + " is of another kind");
+        };
         return *this;
     }
     TRow &Text(QString value)
@@ -83,6 +98,18 @@ struct TRow
     TRow &Disabled()
     {
         enabled = false;
+        return *this;
+    }
+    /// An edit field that turns letters into capitals.
+    TRow &UpperCase()
+    {
+        upperCase = true;
+        return *this;
+    }
+    /// An edit field that refuses the characters accepts says no to.
+    TRow &Accepts(std::function<bool(QChar)> filter)
+    {
+        accepts = std::move(filter);
         return *this;
     }
     TRow &MaxLength(int value)
@@ -139,7 +166,8 @@ struct TRow
     QString name;
     Kind kind;
     QRect place;
-    QString parent;
+    TGroupBox *const *parent = nullptr; ///< none: the client area
+    std::function<void(QWidget *)> bind;
     QString text;
     std::optional<TFontLook> font;
     std::optional<QColor> color;
@@ -150,6 +178,8 @@ struct TRow
     QString picture;
     bool visible = true;
     bool enabled = true;
+    bool upperCase = false;
+    std::function<bool(QChar)> accepts;
     int maxLength = 0;
     bool readOnly = false;
     Border border = Border::None;

@@ -5,9 +5,25 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 
-// The operations handlers use on windows and widgets; nothing else touches the screen.
+// The operations handlers act on windows and widgets with; nothing else changes the screen.
 
+// Windows.
+/// Shows the window, raised and active; a centred window is centred at its first showing.
+void Show(TWindow *window);
+/// Runs the close handler, then hides; the main window ends the program instead.
+void Close(TWindow *window);
+void SetColor(TWindow *window, QColor color);
+
+// Widgets of our own.
+void SetColor(TGroupBox *group, QColor color);
+void SetFill(TShape *shape, QColor fill);
+void SetLines(TListBox *list, const QStringList &lines);
+void SetInterval(TTimer *timer, int ms);
+void Play(TMediaPlayer *player);
+
+// The toolkit's widgets.
 inline void SetVisible(QWidget *widget, bool visible)
 {
     widget->setVisible(visible);
@@ -15,18 +31,6 @@ inline void SetVisible(QWidget *widget, bool visible)
 inline void SetEnabled(QAbstractButton *button, bool enabled)
 {
     button->setEnabled(enabled);
-}
-inline void SetColor(TGroupBox *group, QColor color)
-{
-    group->SetColor(color);
-}
-inline void SetColor(TWindow *window, QColor color)
-{
-    window->SetColor(color);
-}
-inline void SetFill(TShape *shape, QColor color)
-{
-    shape->SetFill(color);
 }
 inline QString GetText(const QLineEdit *edit)
 {
@@ -43,20 +47,4 @@ inline void SetText(QLineEdit *edit, const QString &text)
 inline void SetText(QLabel *label, const QString &text)
 {
     label->setText(text);
-}
-inline void Show(TWindow *window)
-{
-    window->Show();
-}
-inline void Close(TWindow *window)
-{
-    window->Close();
-}
-inline void SetInterval(TTimer *timer, int ms)
-{
-    timer->SetInterval(ms);
-}
-inline void Play(TMediaPlayer *player)
-{
-    player->Play();
 }

@@ -8,29 +8,6 @@
 
 namespace {
 
-class MessageBoxReporter : public IReporter
-{
-public:
-    void ErrorBox(const QString &text) override
-    {
-        // A modal box: the other windows wait, but timers keep ticking behind it.
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vovedad +"), text, QMessageBox::Ok);
-        box.exec();
-    }
-    void StartupReport(const QString &text) override
-    {
-        QMessageBox box(
-            QMessageBox::Critical, QStringLiteral("Application Error"), text, QMessageBox::Ok);
-        box.exec();
-    }
-};
-
-std::shared_ptr<IReporter> &current()
-{
-    static std::shared_ptr<IReporter> reporter = std::make_shared<MessageBoxReporter>();
-    return reporter;
-}
-
 QString kindOf(const std::exception &error)
 {
     const char *mangled = typeid(error).name();
@@ -43,14 +20,18 @@ QString kindOf(const std::exception &error)
 
 } // namespace
 
-IReporter &Reporter()
+void TMessageBoxReporter::ErrorBox(const QString &text)
 {
-    return *current();
+    // A modal box: the other windows wait, but timers keep ticking behind it.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Vovedad +"), text, QMessageBox::Ok);
+    box.exec();
 }
 
-void SetReporter(std::shared_ptr<IReporter> reporter)
+void TMessageBoxReporter::StartupReport(const QString &text)
 {
-    current() = std::move(reporter);
+    QMessageBox box(
+        QMessageBox::Critical, QStringLiteral("Application Error"), text, QMessageBox::Ok);
+    box.exec();
 }
 
 QString ErrorBoxText(const std::exception &error)
@@ -69,13 +50,13 @@ QString StartupReportText(const std::exception &error, const QString &module, co
         .arg(kindOf(error), module, where, message);
 }
 
-bool Guard(const std::function<void()> &handler)
+bool Guard(IReporter &reporter, const std::function<void()> &handler)
 {
     try {
         handler();
         return true;
     } catch (const std::exception &error) {
-        Reporter().ErrorBox(ErrorBoxText(error));
+        reporter.ErrorBox(ErrorBoxText(error));
         return false;
     }
 }

@@ -4,9 +4,8 @@
 
 #include <exception>
 #include <functional>
-#include <memory>
 
-// Where failures are told to the user; tests put a recording reporter in its place.
+// Where failures are told to the user; tests pass a recording reporter instead.
 class IReporter
 {
 public:
@@ -17,13 +16,18 @@ public:
     virtual void StartupReport(const QString &text) = 0;
 };
 
-IReporter &Reporter();
-void SetReporter(std::shared_ptr<IReporter> reporter);
+/// The desktop's reporter: modal message boxes.
+class TMessageBoxReporter : public IReporter
+{
+public:
+    void ErrorBox(const QString &text) override;
+    void StartupReport(const QString &text) override;
+};
 
 /// The error box's text: the error's message followed by a full stop.
 QString ErrorBoxText(const std::exception &error);
 /// "Exception <kind> in module <module> at <address>." and the message on its own line.
 QString StartupReportText(const std::exception &error, const QString &module, const void *address);
 
-/// Runs a handler; an error escaping it goes to the error box. Returns false when it failed.
-bool Guard(const std::function<void()> &handler);
+/// Runs a handler; an error escaping it goes to reporter's error box. Returns false when it failed.
+bool Guard(IReporter &reporter, const std::function<void()> &handler);

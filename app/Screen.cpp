@@ -29,25 +29,9 @@ private:
     }
 };
 
-std::shared_ptr<IScreen> &current()
-{
-    static std::shared_ptr<IScreen> screen = DesktopScreen();
-    return screen;
-}
-
 } // namespace
 
 std::shared_ptr<IScreen> DesktopScreen()
 {
     return std::make_shared<PrimaryScreen>();
-}
-
-IScreen &Screen()
-{
-    return *current();
-}
-
-void SetScreen(std::shared_ptr<IScreen> screen)
-{
-    current() = std::move(screen);
 }

@@ -3,58 +3,12 @@
 #include "app/Screen.h"
 #include "app/Window.h"
 
-#include <QFontMetricsF>
-#include <QLabel>
-
-#include <cmath>
 #include <iterator>
-
-int TextHeight(const TWindow &window)
-{
-    return CellHeight(window.Client()->font());
-}
-
-void FollowFonts(QWidget *parent)
-{
-    for (QLabel *label : parent->findChildren<QLabel *>()) {
-        if (!label->property("autoSize").toBool())
-            continue;
-        // A self-sizing label is as wide as its text and as high as the text height.
-        const QFontMetricsF metrics(label->font());
-        if (label->wordWrap()) {
-            label->resize(label->width(), label->heightForWidth(label->width()));
-        } else {
-            label->resize(static_cast<int>(std::ceil(metrics.horizontalAdvance(label->text()))),
-                CellHeight(label->font()));
-        }
-    }
-    for (TEdit *edit : parent->findChildren<TEdit *>()) {
-        if (edit->HeightFollowsFont())
-            edit->FitHeightToFont();
-    }
-}
-
-void ApplyDensityStep(TWindow &window)
-{
-    const int ppi = Screen().PixelsPerInch();
-    QFont font = window.Client()->font();
-    if (ppi != 96) {
-        font.setPixelSize(MulDiv(font.pixelSize(), ppi, 96));
-        window.Client()->setFont(font);
-    }
-    const int height = TextHeight(window);
-    if (height == window.StoredTextHeight())
-        return;
-    window.ScaleBy(height, window.StoredTextHeight());
-    // Here the library scales the children and the client area only; the window font has
-    // already grown with the density.
-    window.Client()->setFont(font);
-    FollowFonts(window.Client());
-}
 
 void FitToScreen(TWindow &window)
 {
-    switch (Screen().PixelsPerInch()) {
+    const IScreen &screen = *window.Services().screen;
+    switch (screen.PixelsPerInch()) {
     case 120:
         window.ScaleBy(8, 10);
         break;
@@ -89,7 +43,7 @@ void FitToScreen(TWindow &window)
         return rule.outerHeight > 0 ? rule.outerHeight : designScreenHeight;
     };
 
-    const int width = Screen().Width();
+    const int width = screen.Width();
     int chosen = 1;
     if (width < 800) {
         chosen = 0;
@@ -99,7 +53,7 @@ void FitToScreen(TWindow &window)
                 chosen = i;
         }
     }
-    while (chosen > 0 && height(rules[chosen]) > Screen().Height())
+    while (chosen > 0 && height(rules[chosen]) > screen.Height())
         --chosen;
 
     const Rule &rule = rules[chosen];

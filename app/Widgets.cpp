@@ -1,6 +1,5 @@
 #include "app/Widgets.h"
 
-#include "app/Reporter.h"
 #include "sound/SoundPlayer.h"
 
 #include <QFontMetricsF>
@@ -40,12 +39,12 @@ TShape::TShape(Form form, QColor fill, QColor pen, int penWidth, QWidget *parent
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TShape::SetFill(QColor fill)
+void SetFill(TShape *shape, QColor fill)
 {
-    if (fill == m_fill)
+    if (fill == shape->m_fill)
         return;
-    m_fill = fill;
-    update();
+    shape->m_fill = fill;
+    shape->update();
 }
 
 void TShape::paintEvent(QPaintEvent *)
@@ -72,12 +71,6 @@ TImage::TImage(const QImage &picture, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TImage::OnClick(std::function<void()> handler)
-{
-    m_onClick = std::move(handler);
-    setAttribute(Qt::WA_TransparentForMouseEvents, !m_onClick);
-}
-
 void TImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -87,9 +80,8 @@ void TImage::paintEvent(QPaintEvent *)
 
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_onClick && event->button() == Qt::LeftButton
-        && rect().contains(event->position().toPoint()))
-        Guard(m_onClick);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
 }
 
 TGroupBox::TGroupBox(Frame frame, QColor color, QWidget *parent)
@@ -98,12 +90,12 @@ TGroupBox::TGroupBox(Frame frame, QColor color, QWidget *parent)
     , m_color(color)
 { }
 
-void TGroupBox::SetColor(QColor color)
+void SetColor(TGroupBox *group, QColor color)
 {
-    if (color == m_color)
+    if (color == group->m_color)
         return;
-    m_color = color;
-    update();
+    group->m_color = color;
+    group->update();
 }
 
 void TGroupBox::paintEvent(QPaintEvent *)
@@ -267,11 +259,11 @@ TListBox::TListBox(int rowHeight, QWidget *parent)
     setUniformItemSizes(true);
 }
 
-void TListBox::SetLines(const QStringList &lines)
+void SetLines(TListBox *list, const QStringList &lines)
 {
     // One insertion for all rows, so a results file of thousands of games does not slow the start.
-    clear();
-    addItems(lines);
+    list->clear();
+    list->addItems(lines);
 }
 
 QStringList TListBox::Lines() const
@@ -292,20 +284,20 @@ TTimer::TTimer(const QString &name, std::function<void()> handler, QObject *pare
     connect(&m_timer, &QTimer::timeout, this, &TTimer::Tick);
 }
 
-void TTimer::SetInterval(int ms)
+void SetInterval(TTimer *timer, int ms)
 {
-    if (ms == m_interval)
+    if (ms == timer->m_interval)
         return;
-    m_interval = ms;
+    timer->m_interval = ms;
     if (ms == 0)
-        m_timer.stop();
+        timer->m_timer.stop();
     else
-        m_timer.start(ms);
+        timer->m_timer.start(ms);
 }
 
 void TTimer::Tick()
 {
-    Guard(m_handler);
+    m_handler();
 }
 
 TMediaPlayer::TMediaPlayer(const QString &name, const std::string &fileName, QObject *parent)
@@ -317,17 +309,17 @@ TMediaPlayer::TMediaPlayer(const QString &name, const std::string &fileName, QOb
 
 TMediaPlayer::~TMediaPlayer() = default;
 
-void TMediaPlayer::Open()
+void TMediaPlayer::Open(ISoundService &service)
 {
-    m_player = SoundService().Open(m_fileName);
+    m_player = service.Open(m_fileName);
 }
 
-void TMediaPlayer::Play()
+void Play(TMediaPlayer *player)
 {
-    if (!m_player)
+    if (!player->m_player)
         return;
     try {
-        m_player->Play();
+        player->m_player->Play();
     } catch (const std::exception &) {
         // A sound that fails to play must not interrupt the child's game.
     }

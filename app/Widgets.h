@@ -2,10 +2,8 @@
 
 #include <QColor>
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +12,10 @@
 #include <memory>
 
 class ISoundPlayer;
+class ISoundService;
+
+// The widgets the layouts are built of. Handlers change them only through the operations in
+// app/Operations.h, which is why their setters are private.
 
 /// A font of the layout: the design's family and character height in pixels.
 struct TFontLook
@@ -40,7 +42,6 @@ public:
         Square
     };
     TShape(Form form, QColor fill, QColor pen, int penWidth, QWidget *parent);
-    void SetFill(QColor fill);
     QColor Fill() const { return m_fill; }
     QColor Pen() const { return m_pen; }
 
@@ -48,20 +49,24 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    friend void SetFill(TShape *shape, QColor fill);
+
     Form m_form;
     QColor m_fill, m_pen;
     int m_penWidth;
 };
 
-// An embedded picture stretched pixel by pixel to the widget's size.
+// An embedded picture stretched pixel by pixel to the widget's size. It lets the mouse through
+// to what lies beneath until the window gives it a click handler.
 class TImage : public QWidget
 {
     Q_OBJECT
 public:
     TImage(const QImage &picture, QWidget *parent);
     const QImage &Picture() const { return m_picture; }
-    /// Only pictures with a click handler react to the mouse.
-    void OnClick(std::function<void()> handler);
+
+signals:
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -69,7 +74,6 @@ protected:
 
 private:
     QImage m_picture;
-    std::function<void()> m_onClick;
 };
 
 // A group box without caption: a filled area with a flat or etched frame 8 px below its top.
@@ -83,13 +87,14 @@ public:
         Etched
     };
     TGroupBox(Frame frame, QColor color, QWidget *parent);
-    void SetColor(QColor color);
     QColor Color() const { return m_color; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    friend void SetColor(TGroupBox *group, QColor color);
+
     Frame m_frame;
     QColor m_color;
 };
@@ -132,31 +137,34 @@ private:
     QImage m_glyph;
 };
 
-// A list of rows; it keeps the raw lines it was given and shows them decoded.
+// A list of text rows, each of the list's fixed height.
 class TListBox : public QListWidget
 {
     Q_OBJECT
 public:
     TListBox(int rowHeight, QWidget *parent);
-    void SetLines(const QStringList &lines);
     QStringList Lines() const;
+
+private:
+    friend void SetLines(TListBox *list, const QStringList &lines);
 };
 
-// A timer whose interval follows the window library's rules; tests call Tick() themselves.
+// A timer of a window, stopped until an interval is set; tests call Tick() themselves.
 class TTimer : public QObject
 {
     Q_OBJECT
 public:
     TTimer(const QString &name, std::function<void()> handler, QObject *parent);
-    /// 0 stops; another value (re)starts with the first tick one period later; the same changes
-    /// nothing.
-    void SetInterval(int ms);
     int Interval() const { return m_interval; }
     bool IsActive() const { return m_timer.isActive(); }
-    /// One tick: runs the handler, reporting an escaping error in the error box.
+    /// One tick: runs the handler.
     void Tick();
 
 private:
+    /// 0 stops; another value (re)starts with the first tick one period later; the same changes
+    /// nothing, so a running period is not restarted.
+    friend void SetInterval(TTimer *timer, int ms);
+
     QTimer m_timer;
     int m_interval = 0;
     std::function<void()> m_handler;
@@ -169,13 +177,14 @@ class TMediaPlayer : public QObject
 public:
     TMediaPlayer(const QString &name, const std::string &fileName, QObject *parent);
     ~TMediaPlayer() override;
-    /// Opens the file through the sound service; a failure is raised and ends start-up.
-    void Open();
-    /// Plays asynchronously; errors are swallowed so the game goes on silently.
-    void Play();
+    /// Opens the file through service; a failure is raised and ends start-up.
+    void Open(ISoundService &service);
     const std::string &FileName() const { return m_fileName; }
 
 private:
+    /// Plays asynchronously; errors are swallowed so the game goes on silently.
+    friend void Play(TMediaPlayer *player);
+
     std::string m_fileName;
     std::unique_ptr<ISoundPlayer> m_player;
 };

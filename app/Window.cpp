@@ -1,10 +1,15 @@
 #include "app/Window.h"
 
+#include "app/Operations.h"
 #include "app/Reporter.h"
 #include "app/Screen.h"
-#include "app/ScreenFit.h"
+#include "sound/SoundPlayer.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -14,7 +19,7 @@ int MulDiv(int n, int m, int d)
 {
     const long long product = static_cast<long long>(n) * m;
     const long long half = d / 2;
-    // Halves away from zero, like the window library's own rounding.
+    // Halves away from zero: the layouts' scaled places were worked out with this rounding.
     const long long q = product >= 0 ? (product + half) / d : -((-product + half) / d);
     return static_cast<int>(q);
 }
@@ -25,8 +30,34 @@ int ScaledFontPx(int px, int m, int d, int ppi)
     return MulDiv(MulDiv(points, m, d), ppi, 72);
 }
 
-TWindow::TWindow(const Design &design)
-    : m_storedTextHeight(design.storedTextHeight)
+namespace {
+
+/// Self-sizing labels and the bordered answer field under parent take the size of their font.
+void followFonts(QWidget *parent)
+{
+    for (QLabel *label : parent->findChildren<QLabel *>()) {
+        if (!label->property("autoSize").toBool())
+            continue;
+        // A self-sizing label is as wide as its text and as high as the text height.
+        const QFontMetricsF metrics(label->font());
+        if (label->wordWrap()) {
+            label->resize(label->width(), label->heightForWidth(label->width()));
+        } else {
+            label->resize(static_cast<int>(std::ceil(metrics.horizontalAdvance(label->text()))),
+                CellHeight(label->font()));
+        }
+    }
+    for (TEdit *edit : parent->findChildren<TEdit *>()) {
+        if (edit->HeightFollowsFont())
+            edit->FitHeightToFont();
+    }
+}
+
+} // namespace
+
+TWindow::TWindow(const Design &design, TServices services)
+    : m_services(std::move(services))
+    , m_storedTextHeight(design.storedTextHeight)
     , m_centred(design.centred)
 {
     setObjectName(design.name);
@@ -55,7 +86,7 @@ TWindow::TWindow(const Design &design)
     m_client->setAutoFillBackground(true);
     layout->addWidget(m_client);
     m_client->setFont(DesignFont(design.font));
-    SetColor(design.color);
+    SetColor(this, design.color);
     resizeToClient(design.client);
 }
 
@@ -84,7 +115,9 @@ void TWindow::Build(const TLayout &layout)
     std::vector<QWidget *> windowed;
     std::map<int, QWidget *> tabStops;
     for (const TRow &row : layout) {
-        QWidget *parent = row.parent.isEmpty() ? m_client : Widget<QWidget>(row.parent);
+        QWidget *parent = row.parent ? *row.parent : m_client;
+        if (!parent)
+            throw std::logic_error("the group of " + row.name.toStdString() + " is not built yet");
         QWidget *widget = nullptr;
         bool isWindowed = true;
         switch (row.kind) {
@@ -109,6 +142,9 @@ void TWindow::Build(const TLayout &layout)
             if (row.maxLength > 0)
                 edit->setMaxLength(row.maxLength);
             edit->setText(row.text);
+            edit->SetUpperCase(row.upperCase);
+            if (row.accepts)
+                edit->SetCharFilter(row.accepts);
             edit->SetHeightFollowsFont(row.border == TRow::Border::Single);
             widget = edit;
             break;
@@ -143,7 +179,7 @@ void TWindow::Build(const TLayout &layout)
             break;
         case TRow::Kind::List: {
             auto *list = new TListBox(row.rowHeight, parent);
-            list->SetLines(row.lines);
+            SetLines(list, row.lines);
             widget = list;
             break;
         }
@@ -191,6 +227,8 @@ void TWindow::Build(const TLayout &layout)
         if (isWindowed)
             windowed.push_back(widget);
         widget->setVisible(row.visible);
+        if (row.bind)
+            row.bind(widget);
     }
     // Controls lie above the pictures, shapes and labels painted on their parent.
     for (QWidget *widget : windowed)
@@ -206,17 +244,26 @@ void TWindow::Build(const TLayout &layout)
 void TWindow::OnClick(QAbstractButton *button, std::function<void()> handler)
 {
     connect(button, &QAbstractButton::clicked, this,
-        [handler = std::move(handler)] { Guard(handler); });
+        [this, handler = std::move(handler)] { Guard(*m_services.reporter, handler); });
 }
 
 void TWindow::OnClick(QAction *command, std::function<void()> handler)
 {
-    connect(command, &QAction::triggered, this, [handler = std::move(handler)] { Guard(handler); });
+    connect(command, &QAction::triggered, this,
+        [this, handler = std::move(handler)] { Guard(*m_services.reporter, handler); });
+}
+
+void TWindow::OnClick(TImage *picture, std::function<void()> handler)
+{
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    connect(picture, &TImage::clicked, this,
+        [this, handler = std::move(handler)] { Guard(*m_services.reporter, handler); });
 }
 
 TTimer *TWindow::AddTimer(const QString &name, std::function<void()> handler)
 {
-    return new TTimer(name, std::move(handler), this);
+    return new TTimer(
+        name, [this, handler = std::move(handler)] { Guard(*m_services.reporter, handler); }, this);
 }
 
 TMediaPlayer *TWindow::AddPlayer(const QString &name, const std::string &fileName)
@@ -228,29 +275,60 @@ TMediaPlayer *TWindow::AddPlayer(const QString &name, const std::string &fileNam
 
 void TWindow::Load()
 {
-    ApplyDensityStep(*this);
+    applyDensityStep();
     for (TMediaPlayer *player : m_players)
-        player->Open();
-    Guard([this] { FormCreate(); });
+        player->Open(*m_services.sound);
+    Guard(*m_services.reporter, [this] { FormCreate(); });
 }
 
-void TWindow::Show()
+int TWindow::TextHeight() const
 {
-    show();
-    if (!m_shownOnce && m_centred) {
-        // Centred on the outer size, which includes the frame once the window is on screen.
-        const QSize outer = frameGeometry().size();
-        move(std::max(0, (Screen().Width() - outer.width()) / 2),
-            std::max(0, (Screen().Height() - outer.height()) / 2));
+    return CellHeight(m_client->font());
+}
+
+void TWindow::applyDensityStep()
+{
+    // At another density than 96 the window font grows with it; when the text height then
+    // differs from the stored one, the children and the client area are scaled to match.
+    const int ppi = m_services.screen->PixelsPerInch();
+    QFont font = m_client->font();
+    if (ppi != 96) {
+        font.setPixelSize(MulDiv(font.pixelSize(), ppi, 96));
+        m_client->setFont(font);
     }
-    m_shownOnce = true;
-    raise();
-    activateWindow();
+    const int height = TextHeight();
+    if (height == m_storedTextHeight)
+        return;
+    ScaleBy(height, m_storedTextHeight);
+    // The step scales the children and the client area only; the window font has already grown
+    // with the density.
+    m_client->setFont(font);
+    followFonts(m_client);
 }
 
-void TWindow::Close()
+void Show(TWindow *window)
 {
-    if (Guard([this] { FormClose(); }))
+    window->show();
+    if (!window->m_shownOnce && window->m_centred) {
+        // Centred on the outer size, which includes the frame once the window is on screen.
+        const IScreen &screen = *window->m_services.screen;
+        const QSize outer = window->frameGeometry().size();
+        window->move(std::max(0, (screen.Width() - outer.width()) / 2),
+            std::max(0, (screen.Height() - outer.height()) / 2));
+    }
+    window->m_shownOnce = true;
+    window->raise();
+    window->activateWindow();
+}
+
+void Close(TWindow *window)
+{
+    window->closeWindow();
+}
+
+void TWindow::closeWindow()
+{
+    if (Guard(*m_services.reporter, [this] { FormClose(); }))
         hide();
 }
 
@@ -258,14 +336,14 @@ void TWindow::closeEvent(QCloseEvent *event)
 {
     // The close box is the close operation; it decides itself whether the window goes.
     event->ignore();
-    Close();
+    closeWindow();
 }
 
-void TWindow::SetColor(QColor color)
+void SetColor(TWindow *window, QColor color)
 {
-    QPalette p = m_client->palette();
+    QPalette p = window->m_client->palette();
     p.setColor(QPalette::Window, color);
-    m_client->setPalette(p);
+    window->m_client->setPalette(p);
 }
 
 QColor TWindow::Color() const
@@ -275,7 +353,7 @@ QColor TWindow::Color() const
 
 void TWindow::scaleChildren(QWidget *parent, int m, int d)
 {
-    const int ppi = Screen().PixelsPerInch();
+    const int ppi = m_services.screen->PixelsPerInch();
     for (QWidget *child : parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child->objectName().isEmpty())
             continue; // the toolkit's own parts of a control
@@ -304,9 +382,9 @@ void TWindow::ScaleBy(int m, int d)
     const QSize client = m_client->size();
     resizeToClient(QSize(MulDiv(client.width(), m, d), MulDiv(client.height(), m, d)));
     QFont font = m_client->font();
-    font.setPixelSize(ScaledFontPx(font.pixelSize(), m, d, Screen().PixelsPerInch()));
+    font.setPixelSize(ScaledFontPx(font.pixelSize(), m, d, m_services.screen->PixelsPerInch()));
     m_client->setFont(font);
-    FollowFonts(m_client);
+    followFonts(m_client);
 }
 
 void TWindow::SetOuterWidth(int width)

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "app/Layout.h"
-#include "app/Widgets.h"
+#include "app/Services.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QMenuBar>
 #include <QWidget>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
-// A window of the game: a fixed client area built from a layout table, with an optional menu bar.
-// Handlers act on it through the operations below.
+class QAbstractButton;
+class QAction;
+class QMenuBar;
+class TImage;
+class TMediaPlayer;
+class TTimer;
+
+// A window of the game: a fixed client area built from a layout table, with an optional menu bar,
+// and the services it was built with. Handlers act on it through app/Operations.h.
 class TWindow : public QWidget
 {
     Q_OBJECT
@@ -35,11 +40,12 @@ public:
         bool menu = false;
     };
 
-    explicit TWindow(const Design &design);
+    TWindow(const Design &design, TServices services);
     ~TWindow() override;
 
     QWidget *Client() const { return m_client; }
     QMenuBar *MenuBar() const { return m_menuBar; }
+    const TServices &Services() const { return m_services; }
 
     /// The widget of the given design name; a missing one is a programming error.
     template <class T> T *Widget(const QString &name) const
@@ -50,24 +56,21 @@ public:
         return widget;
     }
 
-    /// Builds the widgets of a layout table, in painting order.
+    /// Builds the widgets of a layout table, in painting order, and binds them to their members.
     void Build(const TLayout &layout);
-    /// Connects a button's click or a menu command to its handler; an escaping error goes to
-    /// the error box.
+    /// Connects a button's click, a menu command or a picture's click to its handler; an
+    /// escaping error goes to the error box.
     void OnClick(QAbstractButton *button, std::function<void()> handler);
     void OnClick(QAction *command, std::function<void()> handler);
+    void OnClick(TImage *picture, std::function<void()> handler);
+    /// A stopped timer whose handler's escaping errors go to the error box.
     TTimer *AddTimer(const QString &name, std::function<void()> handler);
     TMediaPlayer *AddPlayer(const QString &name, const std::string &fileName);
 
     /// Density step, sound players, then the guarded creation handler.
     void Load();
 
-    // Window operations.
-    void Show();
-    /// Runs the close handler, then hides; the main window ends the program instead.
-    virtual void Close();
-    void SetColor(QColor color);
-    QColor Color() const;
+    // What screen fitting changes.
     void ScaleBy(int m, int d);
     void SetOuterWidth(int width);
     void SetOuterHeight(int height);
@@ -75,19 +78,30 @@ public:
     void SetTop(int top);
     QSize ClientSize() const { return m_client->size(); }
     QSize OuterSize() const;
+    QColor Color() const;
     int StoredTextHeight() const { return m_storedTextHeight; }
+    /// The height of "0" in the window font, the measure the layout stored.
+    int TextHeight() const;
 
 protected:
     virtual void FormCreate() { }
     virtual void FormClose() { }
+    /// The close operation: runs the close handler, then hides.
+    virtual void closeWindow();
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
+    friend void Show(TWindow *window);
+    friend void Close(TWindow *window);
+    friend void SetColor(TWindow *window, QColor color);
+
+    void applyDensityStep();
     void resizeToClient(QSize client);
     void applyOuterSize();
     void scaleChildren(QWidget *parent, int m, int d);
 
+    TServices m_services;
     QWidget *m_client = nullptr;
     QMenuBar *m_menuBar = nullptr;
     std::vector<TMediaPlayer *> m_players;

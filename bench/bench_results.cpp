@@ -29,7 +29,8 @@ QByteArray ResultsOf(int records)
     lines.reserve(records * 4);
     for (int i = 0; i < records; ++i) {
         const QDate date = QDate(2001, 3, 9).addDays(i % 5000);
-        lines += SummaryRecord(date, names.at(i % names.size()), i % 40, i % 7, english);
+        lines
+            += SummaryRecord(date, names.at(i % names.size()), CountsLine(i % 40, i % 7), english);
     }
     return TStrings::JoinLines(lines);
 }
@@ -87,8 +88,8 @@ int main(int argc, char **argv)
 
     const QString source = QStringLiteral("source.zub");
     const QString copy = QStringLiteral("copy.zub");
-    const QList<QByteArray> record
-        = SummaryRecord(QDate(2001, 3, 9), QStringLiteral("LISA"), 17, 3, DateLocale::English());
+    const QList<QByteArray> record = SummaryRecord(
+        QDate(2001, 3, 9), QStringLiteral("LISA"), CountsLine(17, 3), DateLocale::English());
     const qsizetype recordSize = TStrings::JoinLines(record).size();
 
     std::printf("Exit summary (load + 4 lines + safe save) against a plain copy, median of %d, "

@@ -12,7 +12,7 @@
 // both keep their records. The new content goes to a temporary file beside the target, is
 // synced, and then takes the target's place, so a failure at any step leaves the old file as it
 // was. Each step reports failure by returning false (or Opened::Failed) with errno set; tests
-// replace the steps to make any of them fail.
+// pass steps of their own to make any of them fail.
 
 enum class FileStep
 {
@@ -122,43 +122,6 @@ private:
     bool m_unnamed = false; ///< m_fd has no name yet
     QByteArray m_tempPath;
     Swap m_swap = Swap::None;
-};
-
-/// Passes every step to real except the failing ones, which fail with errno set to error; a
-/// failing Write writes half its bytes first, as a full disk would.
-class TFailingFileSteps final : public IFileSteps
-{
-public:
-    TFailingFileSteps(IFileSteps &real, QList<FileStep> failing, int error = EIO)
-        : m_real(real)
-        , m_failing(std::move(failing))
-        , m_error(error)
-    { }
-    TFailingFileSteps(IFileSteps &real, FileStep failing, int error = EIO)
-        : TFailingFileSteps(real, QList<FileStep> { failing }, error)
-    { }
-    Q_DISABLE_COPY(TFailingFileSteps)
-
-    bool Lock(const QString &target) override;
-    void Unlock() override;
-    Opened Open(const QString &path) override;
-    bool Read(QByteArray &bytes) override;
-    void RemoveStale(const QString &target) override;
-    QString CreateTemp(const QString &target) override;
-    bool Write(const QByteArray &bytes) override;
-    bool Sync() override;
-    bool Close() override;
-    bool Rename(const QString &temp, const QString &target) override;
-    bool SyncDir(const QString &dir) override;
-    bool RenameBack(const QString &temp, const QString &target) override;
-    void Discard(const QString &temp) override;
-
-private:
-    bool fails(FileStep step) const;
-
-    IFileSteps &m_real;
-    QList<FileStep> m_failing;
-    int m_error;
 };
 
 /// Where a save of path goes: path itself, or the end of its chain of symbolic links, which may

@@ -5,13 +5,18 @@
 #include "results/FileSteps.h"
 #include "results/Strings.h"
 
+QString CountsLine(int right, int wrong)
+{
+    return QStringLiteral("Antal Rätt: %1   Antal Fel: %2").arg(right).arg(wrong);
+}
+
 QList<QByteArray> SummaryRecord(
-    const QDate &date, const QString &name, int right, int wrong, const DateLocale &locale)
+    const QDate &date, const QString &name, const QString &counts, const DateLocale &locale)
 {
     return {
         ToCp1252(FormatDate(date, locale)),
         ToCp1252(QStringLiteral("Resultat för: ") + name),
-        ToCp1252(QStringLiteral("Antal Rätt: %1   Antal Fel: %2").arg(right).arg(wrong)),
+        ToCp1252(counts),
         QByteArray(" "),
     };
 }

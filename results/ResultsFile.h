@@ -13,10 +13,13 @@ class IFileSteps;
 /// The one name under which both windows open the file, in the working directory.
 inline const QString ResultsFileName = QStringLiteral("Res.zub");
 
-/// The record of one run in Windows-1252: the date, "Resultat för: " + name,
-/// "Antal Rätt: <right>   Antal Fel: <wrong>" and " ".
+/// The third line of a record: "Antal Rätt: <right>   Antal Fel: <wrong>".
+QString CountsLine(int right, int wrong);
+
+/// The record of one run in Windows-1252: the date in the locale's short picture,
+/// "Resultat för: " + name, the counts line (see CountsLine) and " ".
 QList<QByteArray> SummaryRecord(
-    const QDate &date, const QString &name, int right, int wrong, const DateLocale &locale);
+    const QDate &date, const QString &name, const QString &counts, const DateLocale &locale);
 
 /// Loads path (missing, or a link to nothing: no lines), adds record and saves it safely beside
 /// the file a link points to, holding the save lock throughout.

@@ -55,7 +55,7 @@ void SilenceAlsa()
 
 [[noreturn]] void FailToOpen(const std::string &fileName, const std::string &what)
 {
-    throw EMCIDeviceError("Cannot open sound file " + fileName + ": " + what);
+    throw ESoundOpenError("Cannot open sound file " + fileName + ": " + what);
 }
 
 } // namespace
@@ -77,7 +77,7 @@ SdlAudioDevice::SdlAudioDevice()
     if (OpenWith(nullptr))
         return;
     if (!OpenWith("dummy"))
-        throw EMCIDeviceError(std::string("Cannot open the sound output: ") + SDL_GetError());
+        throw ESoundOpenError(std::string("Cannot open the sound output: ") + SDL_GetError());
     static bool told = false;
     if (!told) {
         told = true;
@@ -119,7 +119,7 @@ int SdlAudioDevice::TakeChannel()
         m_channelCount = grown;
     }
     if (m_freeChannels.empty())
-        throw EMCIDeviceError("Cannot open sound: no free mixer channel");
+        throw ESoundOpenError("Cannot open sound: no free mixer channel");
     const int channel = m_freeChannels.back();
     m_freeChannels.pop_back();
     return channel;

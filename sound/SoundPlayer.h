@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-// Raised when a sound file cannot be opened: missing, empty or not playable.
-class EMCIDeviceError : public std::runtime_error
+// Raised when a sound cannot be opened: its file is missing, empty or not playable, or no sound
+// output or mixer channel is left for it.
+class ESoundOpenError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
@@ -29,11 +29,6 @@ class ISoundService
 {
 public:
     virtual ~ISoundService() = default;
-    /// Opens fileName relative to the working directory; throws EMCIDeviceError on failure.
+    /// Opens fileName relative to the working directory; throws ESoundOpenError on failure.
     virtual std::unique_ptr<ISoundPlayer> Open(const std::string &fileName) = 0;
 };
-
-/// The service windows open their players through: the SDL backend until another is set.
-ISoundService &SoundService();
-/// Replaces the service for players opened from now on; null goes back to the SDL backend.
-void SetSoundService(std::shared_ptr<ISoundService> service);

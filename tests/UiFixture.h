@@ -1,11 +1,16 @@
 #pragma once
 
-// What every window test needs: a recording reporter and sound service, a fixed screen and
-// clock, and a working directory of its own holding a results file.
+// What every window test needs: the windows built with a recording reporter and sound service,
+// a fixed screen and clock, file steps that can be made to fail, and a working directory of its
+// own holding the results file. It puts back the working directory and destroys the windows.
 
-#include "app/Reporter.h"
-#include "app/Screen.h"
-#include "sound/FakeSound.h"
+#include "app/Services.h"
+#include "results/FileSteps.h"
+#include "results/ResultsFile.h"
+#include "testing/FailingFileSteps.h"
+#include "testing/FakeSound.h"
+#include "testing/FixedScreen.h"
+#include "testing/RecordingReporter.h"
 #include "ui/Forms.h"
 
 #include <QDir>
@@ -16,15 +21,6 @@
 
 #include <functional>
 #include <vector>
-
-class RecordingReporter : public IReporter
-{
-public:
-    void ErrorBox(const QString &text) override { errors << text; }
-    void StartupReport(const QString &text) override { startup << text; }
-    QStringList errors;
-    QStringList startup;
-};
 
 /// Runs the event loop until a tick counter has changed `ticks` times and returns when each
 /// change came, in ms from the call; gives up after `limitMs`.
@@ -59,17 +55,18 @@ inline void ComparePeriods(const std::vector<qint64> &times, int ticks, int peri
 
 class UiFixture
 {
+    TDiskFileSteps m_disk; ///< first, as fileSteps passes its steps on to it
+
 public:
     explicit UiFixture(int screenWidth = 800, int screenHeight = 600, int ppi = 96)
-        : sound(std::make_shared<FakeSoundService>())
+        : screen(std::make_shared<TFixedScreen>(screenWidth, screenHeight, ppi))
+        , sound(std::make_shared<FakeSoundService>())
         , reporter(std::make_shared<RecordingReporter>())
+        , fileSteps(std::make_shared<TFailingFileSteps>(m_disk))
     {
         QVERIFY(dir.isValid());
         m_previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        SetSoundService(sound);
-        SetReporter(reporter);
-        SetScreen(std::make_shared<TFixedScreen>(screenWidth, screenHeight, ppi));
     }
     ~UiFixture()
     {
@@ -81,27 +78,42 @@ public:
 
     void writeResults(const QByteArray &content)
     {
-        QFile file(dir.filePath("Res.zub"));
+        QFile file(dir.filePath(ResultsFileName));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
     QByteArray readResults() const
     {
-        QFile file(dir.filePath("Res.zub"));
+        QFile file(dir.filePath(ResultsFileName));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    /// Creates the four windows with the exercise's clock at ms of the day.
-    void create(int ms = 0)
+    /// The doubles, with the exercise's clock reading what setClock last set.
+    TServices services()
+    {
+        return { .msOfDayUtc = [this] { return m_ms; },
+            .screen = screen,
+            .sound = sound,
+            .reporter = reporter,
+            .fileSteps = fileSteps };
+    }
+    /// Creates the four windows with the exercise's clock at ms of the day, saving through
+    /// steps instead of fileSteps when given.
+    void create(int ms = 0, std::shared_ptr<IFileSteps> steps = nullptr)
     {
         m_ms = ms;
-        CreateForms({ [this] { return m_ms; } });
+        TServices withSteps = services();
+        if (steps)
+            withSteps.fileSteps = std::move(steps);
+        CreateForms(withSteps);
     }
     void setClock(int ms) { m_ms = ms; }
 
     QTemporaryDir dir;
+    std::shared_ptr<TFixedScreen> screen;
     std::shared_ptr<FakeSoundService> sound;
     std::shared_ptr<RecordingReporter> reporter;
+    std::shared_ptr<TFailingFileSteps> fileSteps;
 
 private:
     QString m_previous;

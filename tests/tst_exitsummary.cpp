@@ -1,3 +1,4 @@
+#include "app/Operations.h"
 #include "results/DateFormat.h"
 #include "results/FileSteps.h"
 #include "tests/UiFixture.h"
@@ -27,7 +28,7 @@ void answer(bool right)
 void play(UiFixture &fixture, const QString &name, int right, int wrong)
 {
     fixture.create();
-    Form1->Show();
+    Show(Form1);
     QTest::keyClicks(edit("mittnamn"), name);
     for (int i = 0; i < right; ++i)
         answer(true);
@@ -70,7 +71,7 @@ private slots:
         fixture.create();
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("åsa"));
         QApplication::sendEvent(edit("mittnamn"), &press);
-        Form1->Close();
+        Close(Form1);
         const QList<QByteArray> lines = fixture.readResults().split('\n');
         QCOMPARE(lines.value(0), QByteArray("earlier\r"));
         QCOMPARE(lines.value(2), QByteArray("Resultat f\xF6r: \r")); // no name typed
@@ -82,7 +83,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Close();
+        Close(Form1);
         QVERIFY(QFile::exists(fixture.dir.filePath("Res.zub")));
         QCOMPARE(fixture.readResults().count("\r\n"), 4);
         // The previous-results window said at start-up that there was no file; exit did not.
@@ -94,8 +95,8 @@ private slots:
         UiFixture fixture;
         fixture.writeResults(QByteArray());
         fixture.create();
-        Form1->Close();
-        Form1->Close();
+        Close(Form1);
+        Close(Form1);
         Form1->close();
         QCOMPARE(fixture.readResults().count("\r\n"), 4);
     }
@@ -118,10 +119,8 @@ private slots:
             = "1/2/03\r\nResultat f\xF6r: KIM\r\nAntal R\xE4tt: 1   Antal Fel: 0\r\n \r\n";
         fixture.writeResults(old);
         fixture.create();
-        Form1->Show();
-        TDiskFileSteps disk;
-        TFailingFileSteps failing(disk, step);
-        Form1->SetFileSteps(&failing);
+        Show(Form1);
+        fixture.fileSteps->FailAt({ step });
 
         int loopEnded = -1;
         QTimer::singleShot(0, [] { Form1->findChild<QAction *>("Avsluta2")->trigger(); });
@@ -137,8 +136,8 @@ private slots:
         QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files), QStringList { "Res.zub" });
 
         // Closing again, with the disk working, writes the summary from the start.
-        Form1->SetFileSteps(nullptr);
-        QTimer::singleShot(0, [] { Form1->Close(); });
+        fixture.fileSteps->FailAt({});
+        QTimer::singleShot(0, [] { Close(Form1); });
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(fixture.readResults().left(old.size()), old);
         QCOMPARE(fixture.readResults().count("\r\n"), 8);
@@ -152,8 +151,8 @@ private slots:
         clock.start();
         fixture.create();
         QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
-        Form1->Show();
-        Form1->Close();
+        Show(Form1);
+        Close(Form1);
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(fixture.reporter->errors,
             QStringList({ "Cannot open file Res.zub.", "Cannot open file Res.zub." }));
@@ -167,19 +166,19 @@ private slots:
     {
         UiFixture fixture;
         fixture.writeResults(QByteArray());
-        fixture.create();
-        Form1->Show();
+        fixture.create(0,
+            std::make_shared<TDiskFileSteps>(
+                TDiskOptions { .lockWait = std::chrono::milliseconds(100) }));
+        Show(Form1);
         TDiskFileSteps otherGame;
         QVERIFY(otherGame.Lock("Res.zub"));
-        TDiskFileSteps impatient({ .lockWait = std::chrono::milliseconds(100) });
-        Form1->SetFileSteps(&impatient);
-        Form1->Close();
+        Close(Form1);
         QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
         QVERIFY(Form1->isVisible());
         QCOMPARE(fixture.readResults(), QByteArray());
 
         otherGame.Unlock();
-        QTimer::singleShot(0, [] { Form1->Close(); });
+        QTimer::singleShot(0, [] { Close(Form1); });
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(fixture.readResults().count("\r\n"), 4);
     }
@@ -188,17 +187,15 @@ private slots:
     {
         UiFixture fixture;
         fixture.writeResults("earlier\r\n");
-        fixture.create();
-        Form1->Show();
         // A network share: no exchange, so the rename cannot be taken back.
         TDiskFileSteps share({ .exchange = false });
-        TFailingFileSteps failing(share, FileStep::SyncDir);
-        Form1->SetFileSteps(&failing);
-        QTimer::singleShot(0, [] { Form1->Close(); });
+        fixture.create(0, std::make_shared<TFailingFileSteps>(share, FileStep::SyncDir));
+        Show(Form1);
+        QTimer::singleShot(0, [] { Close(Form1); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(fixture.reporter->errors.isEmpty());
         QCOMPARE(fixture.readResults().count("\r\n"), 5);
-        Form1->Close(); // a second close writes nothing more
+        Close(Form1); // a second close writes nothing more
         QCOMPARE(fixture.readResults().count("\r\n"), 5);
     }
 };

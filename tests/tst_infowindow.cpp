@@ -1,3 +1,4 @@
+#include "app/Operations.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit3.h"
@@ -25,7 +26,7 @@ QPlainTextEdit *memo2()
 
 void showInformation()
 {
-    Form1->Show();
+    Show(Form1);
     Form1->findChild<QAction *>("Information1")->trigger();
     QVERIFY(Form3->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(Form3));

@@ -1,3 +1,4 @@
+#include "app/Operations.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -142,7 +143,6 @@ private slots:
         QCOMPARE(edit("plus")->text(), QStringLiteral("+"));
         QVERIFY(Form1->Widget<QWidget>("lampaslackt")->isVisibleTo(Form1));
         QVERIFY(!Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
-        QVERIFY(!Form1->Widget<QWidget>("ResLista")->isVisibleTo(Form1));
         QVERIFY(!Form1->Widget<QWidget>("ResLabel")->isVisibleTo(Form1));
         QCOMPARE(Form1->Widget<TBitBtn>("knappkolla")->Glyph().size(), QSize(36, 18));
 
@@ -157,7 +157,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         TEdit *name = edit("mittnamn");
         QTest::keyClicks(name, "lisa");
         QCOMPARE(name->text(), QStringLiteral("LISA"));
@@ -180,7 +180,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         QTest::keyClicks(edit("e3"), "a17");
         QCOMPARE(edit("e3")->text(), QStringLiteral("a1"));
     }
@@ -189,7 +189,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         QApplication::setActiveWindow(Form1);
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QCOMPARE(QApplication::focusWidget(), edit("mittnamn"));
@@ -209,7 +209,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         QApplication::setActiveWindow(Form1);
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QTest::keyClicks(edit("mittnamn"), "kim");
@@ -249,7 +249,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         const QString t1 = edit("e1")->text();
         answerWrong();
         QCOMPARE(fixture.sound->Started(), std::vector<std::string> { "fel.wav" });
@@ -271,7 +271,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         answer(QString());
         QCOMPARE(edit("e3")->text(), QStringLiteral("0"));
         QCOMPARE(Form1->Exercise().RightCount() + Form1->Exercise().WrongCount(), 1);
@@ -281,7 +281,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         for (int i = 1; i <= 17; ++i) {
             answerRight();
             QVERIFY(!button("knappkolla")->isEnabled());
@@ -308,7 +308,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         for (int round = 1; round <= 2; ++round) {
             answerRightTimes(18);
             QCOMPARE(redSlots(), 18);
@@ -342,7 +342,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         answerRightTimes(18);
         const std::vector<qint64> times = TickTimes([] { return Form1->TickCount(); }, 3, 6000);
         ComparePeriods(times, 3, 1000);
@@ -353,7 +353,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         answerRightTimes(18);
         fixture.sound->FinishAll();
         fixture.sound->ClearLog();
@@ -372,7 +372,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         answerRightTimes(10);
         answerWrong();
         QTest::mouseClick(button("knappnollstall"), Qt::LeftButton);
@@ -388,7 +388,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         answerRightTimes(18);
         QTest::mouseClick(button("knappnollstall"), Qt::LeftButton);
         QVERIFY(!Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));

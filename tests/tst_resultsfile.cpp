@@ -3,6 +3,7 @@
 #include "results/FileSteps.h"
 #include "results/ResultsFile.h"
 #include "results/Strings.h"
+#include "testing/FailingFileSteps.h"
 
 #include <QtTest>
 
@@ -115,8 +116,10 @@ void TestResultsFile::cleanup()
 void TestResultsFile::twoRunsWriteEightLinesByteForByte()
 {
     const DateLocale english = DateLocale::English();
-    AppendSummary(ResultsFileName, SummaryRecord(Friday, QStringLiteral("LISA"), 17, 3, english));
-    AppendSummary(ResultsFileName, SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 0, english));
+    AppendSummary(
+        ResultsFileName, SummaryRecord(Friday, QStringLiteral("LISA"), CountsLine(17, 3), english));
+    AppendSummary(
+        ResultsFileName, SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 0), english));
     QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 0, 0));
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 
@@ -129,7 +132,7 @@ void TestResultsFile::twoRunsWriteEightLinesByteForByte()
 
 void TestResultsFile::runWithoutNameWritesNothingAfterTheSpace()
 {
-    const Lines record = SummaryRecord(Friday, QString(), 2, 1, DateLocale::English());
+    const Lines record = SummaryRecord(Friday, QString(), CountsLine(2, 1), DateLocale::English());
     QCOMPARE(
         record, (Lines { "3/9/01", "Resultat f\xF6r: ", "Antal R\xE4tt: 2   Antal Fel: 1", " " }));
 }
@@ -138,7 +141,8 @@ void TestResultsFile::recordIsWindows1252()
 {
     DateLocale swedish = DateLocale::English();
     swedish.shortPicture = QStringLiteral("yyyy-MM-dd");
-    const Lines record = SummaryRecord(Friday, QStringLiteral("ÅSA ÄNGÖ"), 12, 34, swedish);
+    const Lines record
+        = SummaryRecord(Friday, QStringLiteral("ÅSA ÄNGÖ"), CountsLine(12, 34), swedish);
     QCOMPARE(record.value(0), QByteArray("2001-03-09"));
     QCOMPARE(record.value(1), QByteArray("Resultat f\xF6r: \xC5SA \xC4NG\xD6"));
     QCOMPARE(record.value(2), QByteArray("Antal R\xE4tt: 12   Antal Fel: 34"));
@@ -148,7 +152,7 @@ void TestResultsFile::missingFileAtExitIsCreated()
 {
     QVERIFY(!QFile::exists(ResultsFileName));
     AppendSummary(ResultsFileName,
-        SummaryRecord(Friday, QStringLiteral("LISA"), 1, 2, DateLocale::English()));
+        SummaryRecord(Friday, QStringLiteral("LISA"), CountsLine(1, 2), DateLocale::English()));
     QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 1, 2));
 }
 
@@ -169,8 +173,8 @@ void TestResultsFile::fileThatCannotBeOpenedAtExitRaisesOpenError()
     // A folder in the file's place cannot be opened, not even by root.
     QVERIFY(QDir::current().mkdir(ResultsFileName));
     try {
-        AppendSummary(
-            ResultsFileName, SummaryRecord(Friday, QString(), 0, 0, DateLocale::English()));
+        AppendSummary(ResultsFileName,
+            SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
         QFAIL("no error for a folder in the file's place");
     } catch (const EFOpenError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
@@ -191,7 +195,7 @@ void TestResultsFile::lineFeedOnlyFileIsWrittenBackWithCrLf()
     WriteAll(
         ResultsFileName, "3/9/01\nResultat f\xF6r: LISA\nAntal R\xE4tt: 17   Antal Fel: 3\n \n");
     AppendSummary(ResultsFileName,
-        SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 0, DateLocale::English()));
+        SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 0), DateLocale::English()));
     QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 0, 0));
 }
 
@@ -232,7 +236,7 @@ void TestResultsFile::byteZeroAndLongLineSurviveLoadAndSave()
     const QByteArray old = QByteArray("x\0y\r\n\0\r\n", 8) + longLine + "\r\n";
     WriteAll(ResultsFileName, old);
     AppendSummary(ResultsFileName,
-        SummaryRecord(Friday, QStringLiteral("LISA"), 1, 0, DateLocale::English()));
+        SummaryRecord(Friday, QStringLiteral("LISA"), CountsLine(1, 0), DateLocale::English()));
     QCOMPARE(ReadAll(ResultsFileName), old + Record("LISA", 1, 0));
 
     TStrings list;
@@ -281,7 +285,8 @@ void TestResultsFile::failedSaveLeavesTheOldFileAsItWas()
 
     TDiskFileSteps disk;
     TFailingFileSteps failing(disk, step);
-    const Lines record = SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 0, DateLocale::English());
+    const Lines record
+        = SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 0), DateLocale::English());
     try {
         AppendSummary(ResultsFileName, record, failing);
         QFAIL("the failing step raised no error");
@@ -295,7 +300,8 @@ void TestResultsFile::failedSaveLeavesTheOldFileAsItWas()
 void TestResultsFile::closingAgainAfterAFailedSaveWritesTheRecordOnce()
 {
     WriteAll(ResultsFileName, Record("LISA", 17, 3));
-    const Lines record = SummaryRecord(Friday, QStringLiteral("OLLE"), 4, 5, DateLocale::English());
+    const Lines record
+        = SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(4, 5), DateLocale::English());
     TDiskFileSteps disk;
     TFailingFileSteps failing(disk, FileStep::SyncDir);
     QVERIFY_THROWS_EXCEPTION(EWriteError, AppendSummary(ResultsFileName, record, failing));
@@ -309,7 +315,8 @@ void TestResultsFile::saveKeepsTheFilePermissions()
     const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(ResultsFileName, permissions));
     const QFileDevice::Permissions before = QFile::permissions(ResultsFileName);
-    AppendSummary(ResultsFileName, SummaryRecord(Friday, QString(), 0, 0, DateLocale::English()));
+    AppendSummary(
+        ResultsFileName, SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
     QCOMPARE(QFile::permissions(ResultsFileName), before);
 }
 
@@ -320,8 +327,8 @@ void TestResultsFile::readOnlyFileIsNotReplaced()
     WriteAll(ResultsFileName, "old\r\n");
     QVERIFY(QFile::setPermissions(ResultsFileName, QFile::ReadOwner));
     try {
-        AppendSummary(
-            ResultsFileName, SummaryRecord(Friday, QString(), 0, 0, DateLocale::English()));
+        AppendSummary(ResultsFileName,
+            SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
         QFAIL("a read-only file was replaced");
     } catch (const EFCreateError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Cannot create file Res.zub"));
@@ -356,7 +363,7 @@ void TestResultsFile::saveKeepsModeOwnerAndGroup()
     QCOMPARE(::chmod(ResultsFileName.toLocal8Bit().constData(), mode_t(mode)), 0);
 
     AppendSummary(ResultsFileName,
-        SummaryRecord(Friday, QStringLiteral("OLLE"), 1, 0, DateLocale::English()));
+        SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(1, 0), DateLocale::English()));
     QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 1, 0));
     struct stat st;
     QCOMPARE(::stat(ResultsFileName.toLocal8Bit().constData(), &st), 0);
@@ -390,7 +397,7 @@ void TestResultsFile::linkedFileStaysALinkAndItsTargetGetsTheRecord()
     QCOMPARE(::symlink(link.toLocal8Bit().constData(), "Res.zub"), 0);
 
     AppendSummary(ResultsFileName,
-        SummaryRecord(Friday, QStringLiteral("OLLE"), 2, 1, DateLocale::English()));
+        SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(2, 1), DateLocale::English()));
     QCOMPARE(QFileInfo("Res.zub").symLinkTarget().isEmpty(), false);
     QCOMPARE(QFile::symLinkTarget("Res.zub"), QFileInfo(link).absoluteFilePath());
     QCOMPARE(ReadAll(target), Record("LISA", 17, 3) + Record("OLLE", 2, 1));
@@ -410,7 +417,7 @@ void TestResultsFile::linkToNothingIsAMissingFile()
     QVERIFY_THROWS_EXCEPTION(EFOpenError, list.LoadFromFile(ResultsFileName));
 
     AppendSummary(ResultsFileName,
-        SummaryRecord(Friday, QStringLiteral("LISA"), 1, 2, DateLocale::English()));
+        SummaryRecord(Friday, QStringLiteral("LISA"), CountsLine(1, 2), DateLocale::English()));
     QVERIFY(QFileInfo("Res.zub").isSymLink());
     QCOMPARE(ReadAll("shared/Res.zub"), Record("LISA", 1, 2));
 }
@@ -445,8 +452,8 @@ void TestResultsFile::notARegularFileIsRefusedWithoutWaiting()
         QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
     }
     try {
-        AppendSummary(
-            ResultsFileName, SummaryRecord(Friday, QString(), 0, 0, DateLocale::English()));
+        AppendSummary(ResultsFileName,
+            SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
         QFAIL("the exit summary wrote over it");
     } catch (const EFOpenError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
@@ -472,7 +479,7 @@ void TestResultsFile::saveWaitsForAnotherGamesSave()
     QElapsedTimer clock;
     clock.start();
     AppendSummary(ResultsFileName,
-        SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 1, DateLocale::English()));
+        SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 1), DateLocale::English()));
     const qint64 waited = clock.elapsed();
     release.join();
     QVERIFY2(waited >= 250, qPrintable(QString::number(waited)));
@@ -492,7 +499,8 @@ void TestResultsFile::lockHeldTooLongIsAnOpenErrorAndLeavesTheFile()
     clock.start();
     try {
         AppendSummary(ResultsFileName,
-            SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 1, DateLocale::English()), impatient);
+            SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 1), DateLocale::English()),
+            impatient);
         QFAIL("saved while another game's save held the file");
     } catch (const EFOpenError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
@@ -540,7 +548,8 @@ void TestResultsFile::staleTemporaryFilesOfOursAreRemovedAndNoOthers()
 
     TDiskFileSteps named({ .unnamedTemp = false });
     AppendSummary(ResultsFileName,
-        SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 1, DateLocale::English()), named);
+        SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 1), DateLocale::English()),
+        named);
     QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 0, 1));
     QStringList expected = others + QStringList { ".Res.zub.abc.tmp", "Res.zub" };
     expected.sort();
@@ -569,7 +578,8 @@ void TestResultsFile::unnamedTemporaryFileLeavesNothingWhenTheSaveFails()
     TFailingFileSteps failing(disk, step, ENOSPC);
     QVERIFY_THROWS_EXCEPTION(EWriteError,
         AppendSummary(ResultsFileName,
-            SummaryRecord(Friday, QStringLiteral("OLLE"), 0, 1, DateLocale::English()), failing));
+            SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 1), DateLocale::English()),
+            failing));
     QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3));
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 }
@@ -594,7 +604,8 @@ void TestResultsFile::recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack()
     WriteAll(ResultsFileName, Record("LISA", 17, 3));
     TDiskFileSteps disk({ .exchange = exchange });
     TFailingFileSteps steps(disk, failing);
-    const Lines olle = SummaryRecord(Friday, QStringLiteral("OLLE"), 4, 5, DateLocale::English());
+    const Lines olle
+        = SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(4, 5), DateLocale::English());
     bool reported = false;
     try {
         AppendSummary(ResultsFileName, olle, steps);

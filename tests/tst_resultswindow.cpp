@@ -1,3 +1,4 @@
+#include "app/Operations.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit4.h"
@@ -25,7 +26,7 @@ TListBox *listBox1()
 
 void showResults()
 {
-    Form1->Show();
+    Show(Form1);
     Form1->findChild<QAction *>("Avsluta1")->trigger();
     QVERIFY(Form4->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(Form4));

@@ -1,3 +1,4 @@
+#include "app/Operations.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -75,7 +76,7 @@ void choose(int iceCream)
 
 void showForm2()
 {
-    Form2->Show();
+    Show(Form2);
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
 }
 
@@ -196,11 +197,11 @@ private slots:
 
     void windowIsStoredGreenButBlackFromItsCreation()
     {
+        UiFixture fixture;
         {
-            TForm2 uncreated;
+            TForm2 uncreated(fixture.services());
             QCOMPARE(uncreated.Color(), QColor(0x00FF00));
         }
-        UiFixture fixture;
         fixture.create();
         QCOMPARE(Form2->Color(), QColor(Qt::black));
         QCOMPARE(Form2->windowTitle(), QStringLiteral("GRATTIS, DU VANN !"));
@@ -380,7 +381,7 @@ private slots:
         QVERIFY(!Form2->Timer(iceCream)->IsActive());
         QCOMPARE(Form2->TickCount(iceCream), 1);
 
-        Form2->Show();
+        Show(Form2);
         QCOMPARE(visibleWidgets(), Choice);
     }
 
@@ -400,7 +401,7 @@ private slots:
         UiFixture fixture;
         fixture.writeResults(QByteArray()); // a game folder always has one
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         for (int iceCream = 1; iceCream <= 3; ++iceCream) {
             winARound();
             QCOMPARE(visibleWidgets(), Choice);
@@ -448,7 +449,7 @@ private slots:
         QCOMPARE(visibleWidgets(), names(Choice + eatenSoFar, 1));
         QVERIFY(Form2->Timer(1)->IsActive());
         if (shownAgain)
-            Form2->Show();
+            Show(Form2);
 
         for (int k = 4; k <= 9; ++k) {
             tick(fixture, 1);

@@ -1,3 +1,4 @@
+#include "app/Operations.h"
 #include "app/ScreenFit.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
@@ -8,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <cmath>
@@ -17,26 +19,28 @@ namespace {
 using K = TRow::Kind;
 
 // A design-size window with one widget of each kind the fitting treats on its own.
-std::unique_ptr<TWindow> designWindow()
+std::unique_ptr<TWindow> designWindow(UiFixture &fixture)
 {
     auto window = std::make_unique<TWindow>(TWindow::Design { .name = "Design",
-        .caption = "Design",
-        .client = { 792, 554 },
-        .frame = TWindow::Frame::Single,
-        .color = QColor(0xFFFF00),
-        .font = { "Arial", 16 },
-        .storedTextHeight = 18 });
+                                                .caption = "Design",
+                                                .client = { 792, 554 },
+                                                .frame = TWindow::Frame::Single,
+                                                .color = QColor(0xFFFF00),
+                                                .font = { "Arial", 16 },
+                                                .storedTextHeight = 18 },
+        fixture.services());
     // Two pixels, red and blue, for the stretching.
     QImage picture(2, 1, QImage::Format_RGB32);
     picture.setPixel(0, 0, qRgb(255, 0, 0));
     picture.setPixel(1, 0, qRgb(0, 0, 255));
     const QString picturePath = QDir::current().filePath("bild.png");
     picture.save(picturePath);
+    TGroupBox *grupp = nullptr;
     window->Build({
         TRow("bild", K::Picture, { 96, 144, 690, 250 }).Picture(picturePath),
         TRow("a1", K::Circle, { 168, 224, 25, 25 }),
-        TRow("grupp", K::Group, { 8, -8, 73, 529 }),
-        TRow("Shape1", K::Square, { 24, 471, 20, 20 }).In("grupp"),
+        TRow("grupp", K::Group, { 8, -8, 73, 529 }).Bind(grupp),
+        TRow("Shape1", K::Square, { 24, 471, 20, 20 }).In(grupp),
         TRow("Label5", K::Label, { 16, 24, 169, 24 })
             .Text("VAD HETER DU ?")
             .Font("Arial", 21)
@@ -61,7 +65,7 @@ void fitsTheScreen(int width, int height)
     QFETCH(QSize, outer);
     QFETCH(QPoint, position);
     UiFixture fixture(width, height);
-    auto window = designWindow();
+    auto window = designWindow(fixture);
     FitToScreen(*window);
     QCOMPARE(place(*window, "a1"), a1);
     QCOMPARE(window->OuterSize(), outer);
@@ -137,7 +141,7 @@ private slots:
         fixture.create();
         // Liberation Sans 16 px: cell 17.875; DejaVu Sans 11 px: cell 12.797.
         for (TWindow *window : std::initializer_list<TWindow *> { Form1, Form2, Form3, Form4 }) {
-            QVERIFY2(TextHeight(*window) == window->StoredTextHeight(),
+            QVERIFY2(window->TextHeight() == window->StoredTextHeight(),
                 qPrintable(window->objectName()));
         }
         QCOMPARE(Form1->StoredTextHeight(), 18);
@@ -156,7 +160,7 @@ private slots:
         fixture.create();
         // 16 px grows to 20 px, whose "0" is 22 px high instead of 18.
         QCOMPARE(Form4->Client()->font().pixelSize(), 20);
-        QCOMPARE(TextHeight(*Form4), 22);
+        QCOMPARE(Form4->TextHeight(), 22);
         QCOMPARE(Form4->ClientSize(), QSize(357, 384));
         QCOMPARE(Form4->Widget<QWidget>("ListBox1")->geometry(), QRect(29, 88, 295, 216));
         QCOMPARE(Form4->Widget<QWidget>("ListBox1")->font().pixelSize(), 17);
@@ -185,7 +189,7 @@ private slots:
         QFETCH(QSize, client);
         QFETCH(int, windowFontPx);
         UiFixture fixture(800, 600, ppi);
-        auto window = designWindow();
+        auto window = designWindow(fixture);
         FitToScreen(*window);
         QCOMPARE(place(*window, "a1"), a1);
         QCOMPARE(window->ClientSize(), client);
@@ -265,7 +269,7 @@ private slots:
     void scalingMovesEdgesAndReachesIntoGroups()
     {
         UiFixture fixture;
-        auto window = designWindow();
+        auto window = designWindow(fixture);
         window->ScaleBy(8, 10);
         QCOMPARE(place(*window, "grupp"), QRect(6, -6, 59, 423));
         QCOMPARE(place(*window, "Shape1"), QRect(19, 377, 16, 16));
@@ -281,7 +285,7 @@ private slots:
     void fontsFollowTheScaleAndSelfSizingWidgetsTheirFont()
     {
         UiFixture fixture;
-        auto window = designWindow();
+        auto window = designWindow(fixture);
         window->ScaleBy(8, 10);
         QCOMPARE(window->Client()->font().pixelSize(), 13);
         auto *knapp = window->Widget<QPushButton>("knapp");
@@ -307,7 +311,7 @@ private slots:
     void picturesStretchPixelByPixelToTheirNewSize()
     {
         UiFixture fixture;
-        auto window = designWindow();
+        auto window = designWindow(fixture);
         window->ScaleBy(10, 5);
         auto *bild = window->Widget<TImage>("bild");
         QCOMPARE(bild->size(), QSize(1380, 500));
@@ -372,7 +376,7 @@ private slots:
 
         // The frame the window gets once it is on screen comes out of the client area, so the
         // window still covers the screen exactly rather than reaching past its edges.
-        Form1->Show();
+        Show(Form1);
         const QSize frame = Form1->frameGeometry().size() - Form1->size();
         QVERIFY(!frame.isEmpty()); // offscreen windows get a thin frame too
         QCOMPARE(Form1->frameGeometry().size(),

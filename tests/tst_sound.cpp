@@ -85,12 +85,6 @@ private:
     int m_saved;
 };
 
-class NoSoundService : public ISoundService
-{
-public:
-    std::unique_ptr<ISoundPlayer> Open(const std::string &) override { return nullptr; }
-};
-
 } // namespace
 
 class TestSdlSound : public QObject
@@ -111,7 +105,6 @@ private slots:
     void manySoundsEachKeepAChannelOfTheirOwn();
     void aPlayerOutlivesItsService();
     void withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce();
-    void theGlobalServiceIsSdlUntilAnotherIsSet();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -176,7 +169,7 @@ void TestSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy()
     try {
         m_service->Open(name.toStdString());
         QFAIL("Open did not throw");
-    } catch (const EMCIDeviceError &error) {
+    } catch (const ESoundOpenError &error) {
         const QString what = QString::fromStdString(error.what());
         QVERIFY2(what.startsWith(message), qPrintable(what));
     }
@@ -284,19 +277,6 @@ void TestSdlSound::withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce()
     }
     qputenv("SDL_AUDIODRIVER", driver);
     QCOMPARE(said, u"vovedad: no sound device found, playing silently\n"_s);
-}
-
-void TestSdlSound::theGlobalServiceIsSdlUntilAnotherIsSet()
-{
-    QVERIFY(dynamic_cast<SdlSoundService *>(&SoundService()));
-    QCOMPARE(&SoundService(), &SoundService());
-
-    auto other = std::make_shared<NoSoundService>();
-    SetSoundService(other);
-    QCOMPARE(&SoundService(), other.get());
-
-    SetSoundService(nullptr);
-    QVERIFY(dynamic_cast<SdlSoundService *>(&SoundService()));
 }
 
 QTEST_GUILESS_MAIN(TestSdlSound)

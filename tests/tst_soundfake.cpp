@@ -1,4 +1,4 @@
-#include "sound/FakeSound.h"
+#include "testing/FakeSound.h"
 
 #include <QtTest>
 
@@ -84,7 +84,7 @@ void TestFakeSound::anInjectedFailureThrowsItsMessageAndIsLogged()
     try {
         sounds.Open("smack.wav");
         QFAIL("Open did not throw");
-    } catch (const EMCIDeviceError &error) {
+    } catch (const ESoundOpenError &error) {
         QCOMPARE(std::string(error.what()), "Cannot open sound file smack.wav: file not found");
     }
     QCOMPARE(sounds.Opened(), (Names { "namvg.wav", "smack.wav" }));

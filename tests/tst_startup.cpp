@@ -1,3 +1,4 @@
+#include "app/Operations.h"
 #include "sound/SoundPlayer.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
@@ -23,7 +24,7 @@ private slots:
             "namvg.wav", "smack.wav", "tack.wav" };
         QCOMPARE(fixture.sound->Opened(), inOrder);
 
-        Form1->Show();
+        Show(Form1);
         QVERIFY(Form1->isVisible());
         QCOMPARE(Form1->pos(), QPoint(0, 0));
         for (TWindow *other : std::initializer_list<TWindow *> { Form2, Form3, Form4 })
@@ -61,11 +62,11 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        Form3->Show();
+        Show(Form3);
         Form3->close();
         QVERIFY(!Form3->isVisible());
         // Closing a hidden window again leaves it hidden.
-        Form3->Close();
+        Close(Form3);
         QVERIFY(!Form3->isVisible());
     }
 
@@ -74,7 +75,7 @@ private slots:
         UiFixture fixture;
         fixture.writeResults(QByteArray());
         fixture.create();
-        Form1->Show();
+        Show(Form1);
         QTimer::singleShot(0, [] { Form1->findChild<QAction *>("Avsluta2")->trigger(); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(fixture.reporter->errors.isEmpty());
@@ -85,12 +86,12 @@ private slots:
         UiFixture fixture;
         fixture.writeResults(QByteArray());
         fixture.create();
-        Form1->Show();
-        Form2->Show();
+        Show(Form1);
+        Show(Form2);
         Form2->glass1litenClick();
         QWidget *title = Form2->Widget<QWidget>("Label1");
         QVERIFY(!title->isVisibleTo(Form2));
-        QTimer::singleShot(0, [] { Form1->Close(); });
+        QTimer::singleShot(0, [] { Close(Form1); });
         QCOMPARE(QApplication::exec(), 0);
         // Form2's close handler would have brought the title back.
         QVERIFY(!title->isVisibleTo(Form2));
@@ -104,12 +105,12 @@ private slots:
         bool raised = false;
         try {
             fixture.create();
-        } catch (const EMCIDeviceError &error) {
+        } catch (const ESoundOpenError &error) {
             raised = true;
             const QString report
                 = StartupReportText(error, "vovedad", reinterpret_cast<void *>(0x4A2F10));
             QCOMPARE(report,
-                QStringLiteral("Exception EMCIDeviceError in module vovedad at 004A2F10.\n"
+                QStringLiteral("Exception ESoundOpenError in module vovedad at 004A2F10.\n"
                                "Cannot open sound file smack.wav: file not found."));
         }
         QVERIFY(raised);
@@ -124,10 +125,11 @@ private slots:
     void escapingErrorGoesToTheErrorBoxWithAFullStop()
     {
         UiFixture fixture;
-        const bool ok = Guard([] { throw std::runtime_error("Cannot open file Res.zub"); });
+        const bool ok = Guard(
+            *fixture.reporter, [] { throw std::runtime_error("Cannot open file Res.zub"); });
         QVERIFY(!ok);
         QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
-        QVERIFY(Guard([] {}));
+        QVERIFY(Guard(*fixture.reporter, [] {}));
         QCOMPARE(fixture.reporter->errors.size(), 1);
     }
 
@@ -138,7 +140,7 @@ private slots:
         TTimer timer(
             "T", [&ticks] { ++ticks; }, &owner);
         QVERIFY(!timer.IsActive());
-        timer.SetInterval(200);
+        SetInterval(&timer, 200);
         QVERIFY(timer.IsActive());
         QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 2000);
 
@@ -147,12 +149,12 @@ private slots:
         clock.start();
         ticks = 0;
         QTest::qWait(100);
-        timer.SetInterval(200);
+        SetInterval(&timer, 200);
         QTRY_VERIFY_WITH_TIMEOUT(ticks >= 1, 2000);
         const qint64 firstTick = clock.elapsed();
         QVERIFY2(firstTick < 290, qPrintable(QString::number(firstTick))); // a restart would be 300
 
-        timer.SetInterval(0);
+        SetInterval(&timer, 0);
         QVERIFY(!timer.IsActive());
         ticks = 0;
         QTest::qWait(300);

@@ -1,5 +1,11 @@
 #include "ui/Forms.h"
 
+#include "app/Reporter.h"
+#include "app/Screen.h"
+#include "app/Services.h"
+#include "exercise/Exercise.h"
+#include "results/FileSteps.h"
+#include "sound/SdlSound.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -32,12 +38,21 @@ template <class T, class... Args> T *create(Args &&...args)
 
 } // namespace
 
-void CreateForms(const TFormsOptions &options)
+TServices DesktopServices()
 {
-    Form1 = create<TForm1>(options.msOfDayUtc ? options.msOfDayUtc : SystemMsOfDayUtc);
-    Form2 = create<TForm2>();
-    Form3 = create<TForm3>();
-    Form4 = create<TForm4>();
+    return { .msOfDayUtc = SystemMsOfDayUtc,
+        .screen = DesktopScreen(),
+        .sound = std::make_shared<SdlSoundService>(),
+        .reporter = std::make_shared<TMessageBoxReporter>(),
+        .fileSteps = std::make_shared<TDiskFileSteps>() };
+}
+
+void CreateForms(const TServices &services)
+{
+    Form1 = create<TForm1>(services);
+    Form2 = create<TForm2>(services);
+    Form3 = create<TForm3>(services);
+    Form4 = create<TForm4>(services);
 }
 
 void DestroyForms()

@@ -3,17 +3,19 @@
 #include "app/Operations.h"
 #include "app/Reporter.h"
 #include "app/ScreenFit.h"
+#include "assets/Pictures.h"
 #include "results/Cp1252.h"
 #include "results/DateFormat.h"
-#include "results/FileSteps.h"
 #include "results/ResultsFile.h"
 #include "ui/Forms.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -26,123 +28,171 @@ const QColor White(0xFFFFFF);
 
 struct Dot
 {
-    const char *name;
     int left, top;
     QRgb fill, outline;
 };
 
-// Placed irregularly inside their ovals, so a number always shows the same picture.
-constexpr Dot Dots[] = {
-    { "a1", 168, 224, 0xFF00FF, 0x800080 },
-    { "a2", 208, 320, 0x0080C0, 0x800080 },
-    { "a3", 120, 312, 0xFF8000, 0x800000 },
-    { "a4", 216, 240, 0x8080FF, 0x0080C0 },
-    { "a5", 160, 168, 0x00FFFF, 0x0080C0 },
-    { "a6", 184, 280, 0xFF80FF, 0x8080C0 },
-    { "a7", 160, 352, 0x804000, 0x00FF80 },
-    { "a8", 120, 216, 0x00FF40, 0x0080C0 },
-    { "a9", 200, 192, 0x808000, 0x004000 },
-    { "a10", 136, 272, 0x0000FF, 0x0080C0 },
-    { "b1", 352, 272, 0x0000FF, 0x0080C0 },
-    { "b2", 416, 192, 0x808000, 0x004000 },
-    { "b3", 336, 216, 0x00FF40, 0x0080C0 },
-    { "b4", 376, 352, 0x804000, 0x00FF80 },
-    { "b5", 400, 280, 0xFF80FF, 0x8080C0 },
-    { "b6", 376, 168, 0x00FFFF, 0x0080C0 },
-    { "b7", 432, 240, 0x8080FF, 0x0080C0 },
-    { "b8", 336, 312, 0xFF8000, 0x800000 },
-    { "b9", 424, 320, 0x0080C0, 0x800080 },
-    { "b10", 384, 224, 0xFF00FF, 0x800080 },
-    { "c1", 632, 240, 0x8080FF, 0x0080C0 },
-    { "c2", 696, 312, 0xFF00FF, 0x800080 },
-    { "c3", 568, 320, 0x00FFFF, 0x0080C0 },
-    { "c4", 688, 176, 0x00FF40, 0x0080C0 },
-    { "c5", 544, 272, 0xFF80FF, 0x8080C0 },
-    { "c6", 704, 232, 0xFF8000, 0x800000 },
-    { "c7", 640, 160, 0x0000FF, 0x0080C0 },
-    { "c8", 648, 312, 0x0080C0, 0x800080 },
-    { "c9", 592, 224, 0x808000, 0x004000 },
-    { "c10", 672, 264, 0x804000, 0x00FF80 },
-    { "c11", 752, 248, 0x8080FF, 0x0080C0 },
-    { "c12", 584, 176, 0xFF00FF, 0x800080 },
-    { "c13", 656, 208, 0x00FFFF, 0x0080C0 },
-    { "c14", 544, 216, 0x00FF40, 0x0080C0 },
-    { "c15", 712, 272, 0xFF80FF, 0x8080C0 },
-    { "c16", 672, 352, 0xFF8000, 0x800000 },
-    { "c17", 600, 280, 0x0000FF, 0x0080C0 },
-    { "c18", 736, 312, 0x0080C0, 0x800080 },
-    { "c19", 720, 192, 0x808000, 0x004000 },
-    { "c20", 608, 344, 0x804000, 0x00FF80 },
+// Placed irregularly inside their ovals, so a number always shows the same picture: the dots of
+// the first addend (a1..a10), of the second (b1..b10) and of the sum (c1..c20).
+constexpr Dot DotsA[] = {
+    { 168, 224, 0xFF00FF, 0x800080 },
+    { 208, 320, 0x0080C0, 0x800080 },
+    { 120, 312, 0xFF8000, 0x800000 },
+    { 216, 240, 0x8080FF, 0x0080C0 },
+    { 160, 168, 0x00FFFF, 0x0080C0 },
+    { 184, 280, 0xFF80FF, 0x8080C0 },
+    { 160, 352, 0x804000, 0x00FF80 },
+    { 120, 216, 0x00FF40, 0x0080C0 },
+    { 200, 192, 0x808000, 0x004000 },
+    { 136, 272, 0x0000FF, 0x0080C0 },
+};
+constexpr Dot DotsB[] = {
+    { 352, 272, 0x0000FF, 0x0080C0 },
+    { 416, 192, 0x808000, 0x004000 },
+    { 336, 216, 0x00FF40, 0x0080C0 },
+    { 376, 352, 0x804000, 0x00FF80 },
+    { 400, 280, 0xFF80FF, 0x8080C0 },
+    { 376, 168, 0x00FFFF, 0x0080C0 },
+    { 432, 240, 0x8080FF, 0x0080C0 },
+    { 336, 312, 0xFF8000, 0x800000 },
+    { 424, 320, 0x0080C0, 0x800080 },
+    { 384, 224, 0xFF00FF, 0x800080 },
+};
+constexpr Dot DotsC[] = {
+    { 632, 240, 0x8080FF, 0x0080C0 },
+    { 696, 312, 0xFF00FF, 0x800080 },
+    { 568, 320, 0x00FFFF, 0x0080C0 },
+    { 688, 176, 0x00FF40, 0x0080C0 },
+    { 544, 272, 0xFF80FF, 0x8080C0 },
+    { 704, 232, 0xFF8000, 0x800000 },
+    { 640, 160, 0x0000FF, 0x0080C0 },
+    { 648, 312, 0x0080C0, 0x800080 },
+    { 592, 224, 0x808000, 0x004000 },
+    { 672, 264, 0x804000, 0x00FF80 },
+    { 752, 248, 0x8080FF, 0x0080C0 },
+    { 584, 176, 0xFF00FF, 0x800080 },
+    { 656, 208, 0x00FFFF, 0x0080C0 },
+    { 544, 216, 0x00FF40, 0x0080C0 },
+    { 712, 272, 0xFF80FF, 0x8080C0 },
+    { 672, 352, 0xFF8000, 0x800000 },
+    { 600, 280, 0x0000FF, 0x0080C0 },
+    { 736, 312, 0x0080C0, 0x800080 },
+    { 720, 192, 0x808000, 0x004000 },
+    { 608, 344, 0x804000, 0x00FF80 },
 };
 
-TLayout Layout()
+// The results file can hold only Windows-1252 letters, and no control characters.
+bool storable(QChar c)
 {
+    return c.isPrint() && IsCp1252(c);
+}
+
+// The progress column stands on the reset button; its top slot must stay below the lamp.
+constexpr int SlotTop(int k)
+{
+    return 471 - 23 * (k - 1);
+}
+constexpr int LampBottom = 16 + 57;
+static_assert(SlotTop(TExercise::WinTarget) >= LampBottom, "the progress column reaches the lamp");
+
+TRow dot(const char *group, std::size_t k, const Dot &dot)
+{
+    return TRow(QStringLiteral("%1%2").arg(QLatin1String(group)).arg(k + 1), K::Circle,
+        { dot.left, dot.top, 25, 25 })
+        .FillPen(QColor(dot.fill), QColor(dot.outline), 3)
+        .Hidden();
+}
+
+} // namespace
+
+TLayout TForm1::layout()
+{
+    static_assert(std::size(DotsA) == std::tuple_size_v<decltype(a)>);
+    static_assert(std::size(DotsB) == std::tuple_size_v<decltype(b)>);
+    static_assert(std::size(DotsC) == std::tuple_size_v<decltype(c)>);
     TLayout rows;
     // Painted on the window, in this order.
     rows.push_back(TRow("bildbakgrund", K::Picture, { 96, 144, 690, 250 })
-                       .Picture(":/pictures/bildbakgrund.png"));
+                       .Picture(Pictures::path("bildbakgrund")));
     rows.push_back(
-        TRow("bildlogo", K::Picture, { 550, 8, 233, 105 }).Picture(":/pictures/bildlogo.png"));
-    for (const Dot &dot : Dots) {
-        rows.push_back(TRow(dot.name, K::Circle, { dot.left, dot.top, 25, 25 })
-                           .FillPen(QColor(dot.fill), QColor(dot.outline), 3)
-                           .Hidden());
-    }
-    rows.push_back(
-        TRow("ResLabel", K::Label, { 104, 512, 4, 18 }).AutoSize().Transparent().Hidden());
+        TRow("bildlogo", K::Picture, { 550, 8, 233, 105 }).Picture(Pictures::path("bildlogo")));
+    for (std::size_t k = 0; k < a.size(); ++k)
+        rows.push_back(dot("a", k, DotsA[k]).Bind(a[k]));
+    for (std::size_t k = 0; k < b.size(); ++k)
+        rows.push_back(dot("b", k, DotsB[k]).Bind(b[k]));
+    for (std::size_t k = 0; k < c.size(); ++k)
+        rows.push_back(dot("c", k, DotsC[k]).Bind(c[k]));
+    rows.push_back(TRow("ResLabel", K::Label, { 104, 512, 4, 18 })
+                       .AutoSize()
+                       .Transparent()
+                       .Hidden()
+                       .Bind(ResLabel));
 
     // Controls.
-    rows.push_back(TRow("gruppnamn", K::Group, { 96, 24, 441, 65 }).Background(0x00FFFF));
+    rows.push_back(
+        TRow("gruppnamn", K::Group, { 96, 24, 441, 65 }).Background(0x00FFFF).Bind(gruppnamn));
     rows.push_back(TRow("Label5", K::Label, { 16, 24, 169, 24 })
-                       .In("gruppnamn")
+                       .In(gruppnamn)
                        .Text("VAD HETER DU ?")
                        .Font("Arial", 21)
                        .Transparent()
                        .AutoSize());
     rows.push_back(TRow("mittnamn", K::Edit, { 216, 22, 217, 30 })
-                       .In("gruppnamn")
+                       .In(gruppnamn)
                        .Font("Arial", 24)
                        .Color(0x800000)
                        .Background(0x00FFFF)
+                       .UpperCase()
+                       .Accepts(storable)
                        .MaxLength(13)
-                       .TabStop(0));
-    rows.push_back(TRow("Gruppresultat", K::Group, { 8, -8, 73, 529 }).Background(0x0000FF));
-    for (int k = 1; k <= 18; ++k) {
-        rows.push_back(
-            TRow(QStringLiteral("Shape%1").arg(k), K::Square, { 24, 471 - 23 * (k - 1), 20, 20 })
-                .In("Gruppresultat")
-                .FillPen(White, Qt::black, 1));
+                       .TabStop(0)
+                       .Bind(mittnamn));
+    rows.push_back(TRow("Gruppresultat", K::Group, { 8, -8, 73, 529 })
+                       .Background(0x0000FF)
+                       .Bind(Gruppresultat));
+    for (int k = 1; k <= TExercise::WinTarget; ++k) {
+        rows.push_back(TRow(QStringLiteral("Shape%1").arg(k), K::Square, { 24, SlotTop(k), 20, 20 })
+                           .In(Gruppresultat)
+                           .FillPen(White, Qt::black, 1)
+                           .Bind(Shape[k - 1]));
     }
     rows.push_back(TRow("lampaslackt", K::Picture, { 8, 16, 57, 57 })
-                       .In("Gruppresultat")
-                       .Picture(":/pictures/lampaslackt.png"));
+                       .In(Gruppresultat)
+                       .Picture(Pictures::path("lampaslackt"))
+                       .Bind(lampaslackt));
     rows.push_back(TRow("lampatand", K::Picture, { 8, 16, 57, 57 })
-                       .In("Gruppresultat")
-                       .Picture(":/pictures/lampatand.png")
-                       .Hidden());
+                       .In(Gruppresultat)
+                       .Picture(Pictures::path("lampatand"))
+                       .Hidden()
+                       .Bind(lampatand));
     rows.push_back(TRow("knappnollstall", K::Button, { 0, 496, 75, 25 })
-                       .In("Gruppresultat")
+                       .In(Gruppresultat)
                        .Text("0 - STÄLL")
-                       .Font("Arial", 13));
+                       .Font("Arial", 13)
+                       .Bind(knappnollstall));
     rows.push_back(TRow("e3", K::Edit, { 624, 400, 65, 61 })
                        .WithBorder()
                        .Background(White)
                        .Font("Arial", 48)
                        .Color(Qt::black)
                        .MaxLength(2)
-                       .TabStop(1));
+                       .TabStop(1)
+                       .Bind(e3));
     rows.push_back(TRow("e1", K::Edit, { 160, 400, 65, 61 })
                        .ReadOnly()
                        .Background(0xFFFF00)
                        .Font("Arial", 48)
-                       .Color(Qt::black));
+                       .Color(Qt::black)
+                       .Bind(e1));
     rows.push_back(TRow("e2", K::Edit, { 376, 400, 65, 61 })
                        .ReadOnly()
                        .Background(0xFFFF00)
                        .Font("Arial", 48)
-                       .Color(Qt::black));
-    rows.push_back(
-        TRow("knappkolla", K::BitBtn, { 728, 416, 33, 33 }).Picture(":/pictures/knappkolla.png"));
+                       .Color(Qt::black)
+                       .Bind(e2));
+    rows.push_back(TRow("knappkolla", K::BitBtn, { 728, 416, 33, 33 })
+                       .Picture(Pictures::path("knappkolla"))
+                       .Bind(knappkolla));
     rows.push_back(TRow("plus", K::Edit, { 264, 392, 81, 61 })
                        .ReadOnly()
                        .Text("+")
@@ -155,66 +205,37 @@ TLayout Layout()
                        .Background(0xFFFF00)
                        .Font("Arial", 64)
                        .Color(Qt::black));
-    rows.push_back(TRow("gruppnytt", K::Group, { 336, 472, 153, 65 }).Background(Teal).Etched());
+    rows.push_back(TRow("gruppnytt", K::Group, { 336, 472, 153, 65 })
+                       .Background(Teal)
+                       .Etched()
+                       .Bind(gruppnytt));
     rows.push_back(TRow("knappnytt", K::Button, { 38, 8, 83, 41 })
-                       .In("gruppnytt")
+                       .In(gruppnytt)
                        .Text("NYTT")
                        .Font("Arial", 19, true)
-                       .Color(Qt::black));
-    rows.push_back(TRow("ResLista", K::List, { 152, 496, 121, 97 }).Hidden());
+                       .Color(Qt::black)
+                       .Bind(knappnytt));
     return rows;
 }
 
-// The results file can hold only Windows-1252 letters, and no control characters.
-bool storable(QChar c)
-{
-    return c.isPrint() && IsCp1252(c);
-}
-
-} // namespace
-
-TForm1::TForm1(std::function<int()> msOfDayUtc)
+TForm1::TForm1(const TServices &services)
     : TWindow({ .name = "Form1",
-        .caption = "VOVEDAD +",
-        .client = { 792, 554 },
-        .frame = Frame::Single,
-        .color = QColor(0xFFFF00),
-        .font = { "Arial", 16 },
-        .storedTextHeight = 18,
-        .menu = true })
-    , m_exercise(std::move(msOfDayUtc))
+                  .caption = "VOVEDAD +",
+                  .client = { 792, 554 },
+                  .frame = Frame::Single,
+                  .color = QColor(0xFFFF00),
+                  .font = { "Arial", 16 },
+                  .storedTextHeight = 18,
+                  .menu = true },
+        services)
+    , m_exercise(services.msOfDayUtc)
 {
-    Build(Layout());
-    gruppnamn = Widget<TGroupBox>("gruppnamn");
-    Gruppresultat = Widget<TGroupBox>("Gruppresultat");
-    gruppnytt = Widget<TGroupBox>("gruppnytt");
-    mittnamn = Widget<TEdit>("mittnamn");
-    e1 = Widget<TEdit>("e1");
-    e2 = Widget<TEdit>("e2");
-    e3 = Widget<TEdit>("e3");
-    for (int k = 0; k < 10; ++k) {
-        a[k] = Widget<TShape>(QStringLiteral("a%1").arg(k + 1));
-        b[k] = Widget<TShape>(QStringLiteral("b%1").arg(k + 1));
-    }
-    for (int k = 0; k < 20; ++k)
-        c[k] = Widget<TShape>(QStringLiteral("c%1").arg(k + 1));
-    for (int k = 0; k < 18; ++k)
-        Shape[k] = Widget<TShape>(QStringLiteral("Shape%1").arg(k + 1));
-    lampaslackt = Widget<TImage>("lampaslackt");
-    lampatand = Widget<TImage>("lampatand");
-    knappnollstall = Widget<QPushButton>("knappnollstall");
-    knappnytt = Widget<QPushButton>("knappnytt");
-    knappkolla = Widget<TBitBtn>("knappkolla");
-    ResLabel = Widget<QLabel>("ResLabel");
-    ResLista = Widget<TListBox>("ResLista");
-
-    mittnamn->SetUpperCase(true);
-    mittnamn->SetCharFilter(storable);
-
+    Build(layout());
     OnClick(knappnytt, [this] { knappnyttClick(); });
     OnClick(knappkolla, [this] { knappkollaClick(); });
     OnClick(knappnollstall, [this] { knappnollstallClick(); });
 
+    // The menu, timer and players are not in the table: they have no place or look of their own.
     QMenu *info = MenuBar()->addMenu(QStringLiteral("Info"));
     info->setObjectName("Info1");
     Information1 = info->addAction(QStringLiteral("Information"));
@@ -248,7 +269,7 @@ void TForm1::knappnyttClick()
 void TForm1::showNewProblem()
 {
     SetEnabled(knappnytt, false);
-    ::SetColor(gruppnytt, Teal);
+    SetColor(gruppnytt, Teal);
     SetEnabled(knappkolla, true);
     SetText(e3, QString());
     for (TShape *dot : a)
@@ -275,7 +296,7 @@ void TForm1::showNewProblem()
 void TForm1::knappkollaClick()
 {
     SetEnabled(knappnytt, true);
-    ::SetColor(gruppnytt, Magenta);
+    SetColor(gruppnytt, Magenta);
     if (GetText(e3).isEmpty())
         SetText(e3, QStringLiteral("0"));
 
@@ -284,7 +305,8 @@ void TForm1::knappkollaClick()
         Play(MediaPlayer2);
         return;
     }
-    if (check.slot >= 0 && check.slot < TExercise::WinTarget)
+    // Right answers past a full round, before the column is reset, have no slot to fill.
+    if (check.slot >= 0 && check.slot < int(Shape.size()))
         SetFill(Shape[check.slot], Red);
     SetEnabled(knappkolla, false);
     if (check.outcome == TExercise::Outcome::RoundComplete) {
@@ -312,7 +334,7 @@ void TForm1::resetColumn()
 void TForm1::Timer1Timer()
 {
     if (m_tickCount == 2) {
-        ::Show(Form2);
+        Show(Form2);
         Play(mpvinner);
         resetColumn();
         SetInterval(Timer1, 0);
@@ -323,24 +345,24 @@ void TForm1::Timer1Timer()
 
 void TForm1::Information1Click()
 {
-    ::Show(Form3);
+    Show(Form3);
 }
 
 void TForm1::Avsluta1Click()
 {
-    ::Show(Form4);
+    Show(Form4);
 }
 
 void TForm1::Avsluta2Click()
 {
-    Close();
+    Close(this);
 }
 
-void TForm1::Close()
+void TForm1::closeWindow()
 {
     if (m_ending)
         return; // the summary is written once; the loop is already ending
-    if (!Guard([this] { FormClose(); }))
+    if (!Guard(*Services().reporter, [this] { FormClose(); }))
         return;
     m_ending = true;
     QCoreApplication::exit(0);
@@ -348,19 +370,12 @@ void TForm1::Close()
 
 void TForm1::FormClose()
 {
-    // The record stays raw bytes rather than rows of the hidden ResLista, so that every byte of
-    // the file survives and a long file costs no list rows. A first run has no file yet: the
-    // save starts it rather than refuse to end the game.
-    SetText(ResLabel,
-        QStringLiteral("Antal Rätt: %1   Antal Fel: %2")
-            .arg(m_exercise.RightCount())
-            .arg(m_exercise.WrongCount()));
-    const QList<QByteArray> record = {
-        ToCp1252(FormatDate(QDate::currentDate(), DateLocale::System())),
-        ToCp1252(QStringLiteral("Resultat för: ") + GetText(mittnamn)),
-        ToCp1252(GetText(ResLabel)),
-        " ",
-    };
-    TDiskFileSteps disk;
-    AppendSummary(ResultsFileName, record, m_fileSteps ? *m_fileSteps : disk);
+    // Line 3 is assembled in the hidden label, then the record is appended to the file as it is
+    // on disk: its lines stay raw bytes, so every byte of it survives. A first run has no file
+    // yet: it is started rather than the game refused its end.
+    SetText(ResLabel, CountsLine(m_exercise.RightCount(), m_exercise.WrongCount()));
+    AppendSummary(ResultsFileName,
+        SummaryRecord(
+            QDate::currentDate(), GetText(mittnamn), GetText(ResLabel), DateLocale::System()),
+        *Services().fileSteps);
 }

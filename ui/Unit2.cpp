@@ -2,6 +2,9 @@
 
 #include "app/Operations.h"
 #include "app/ScreenFit.h"
+#include "assets/Pictures.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -11,82 +14,68 @@ const QColor Red(0xFF0000);
 
 TRow picture(const QString &name, QRect place)
 {
-    return TRow(name, K::Picture, place).Picture(QStringLiteral(":/pictures/%1.png").arg(name));
+    return TRow(name, K::Picture, place).Picture(Pictures::path(name));
 }
 
-TLayout Layout()
+} // namespace
+
+TLayout TForm2::layout()
 {
     const QRect big(288, 64, 215, 461);
     TLayout rows;
     // In painting order: the chosen big ice cream lies under its bites, the bites under the thanks.
-    rows.push_back(picture("glassstor3", big).Hidden());
-    rows.push_back(picture("glassstor1", big).Hidden());
-    rows.push_back(picture("glass1liten", { 56, 172, 115, 247 }));
-    rows.push_back(picture("glass2liten", { 328, 172, 115, 247 }));
-    rows.push_back(picture("glass3liten", { 608, 172, 115, 247 }));
+    rows.push_back(picture("glassstor3", big).Hidden().Bind(glassstor3));
+    rows.push_back(picture("glassstor1", big).Hidden().Bind(glassstor1));
+    rows.push_back(picture("glass1liten", { 56, 172, 115, 247 }).Bind(glass1liten));
+    rows.push_back(picture("glass2liten", { 328, 172, 115, 247 }).Bind(glass2liten));
+    rows.push_back(picture("glass3liten", { 608, 172, 115, 247 }).Bind(glass3liten));
     // Opaque, so the text stands on the window's black.
     rows.push_back(TRow("Label1", K::Label, { 112, 40, 532, 72 })
                        .Text(QStringLiteral("VÄLJ EN GLASS !"))
                        .Font("Arial", 64)
                        .Color(Red)
-                       .AutoSize());
-    rows.push_back(picture("glassstor2", big).Hidden());
-    for (const char *name : { "m1a", "m2a", "m3a" })
-        rows.push_back(picture(name, { 347, 65, 110, 62 }).Hidden());
-    for (const char *name : { "m1b", "m2b", "m3b" })
-        rows.push_back(picture(name, { 288, 73, 115, 152 }).Hidden());
-    for (const char *name : { "m1c", "m2c", "m3c" })
-        rows.push_back(picture(name, { 326, 74, 177, 186 }).Hidden());
-    rows.push_back(picture("m2d", { 288, 181, 213, 156 }).Hidden());
-    rows.push_back(picture("m2e", { 289, 268, 197, 168 }).Hidden());
+                       .AutoSize()
+                       .Bind(Label1));
+    rows.push_back(picture("glassstor2", big).Hidden().Bind(glassstor2));
+    const QRect a(347, 65, 110, 62), b(288, 73, 115, 152), c(326, 74, 177, 186);
+    rows.push_back(picture("m1a", a).Hidden().Bind(m1a));
+    rows.push_back(picture("m2a", a).Hidden().Bind(m2a));
+    rows.push_back(picture("m3a", a).Hidden().Bind(m3a));
+    rows.push_back(picture("m1b", b).Hidden().Bind(m1b));
+    rows.push_back(picture("m2b", b).Hidden().Bind(m2b));
+    rows.push_back(picture("m3b", b).Hidden().Bind(m3b));
+    rows.push_back(picture("m1c", c).Hidden().Bind(m1c));
+    rows.push_back(picture("m2c", c).Hidden().Bind(m2c));
+    rows.push_back(picture("m3c", c).Hidden().Bind(m3c));
+    rows.push_back(picture("m2d", { 288, 181, 213, 156 }).Hidden().Bind(m2d));
+    rows.push_back(picture("m2e", { 289, 268, 197, 168 }).Hidden().Bind(m2e));
     // Covers the last of the cone; it reaches below the client area.
-    rows.push_back(picture("m2f", { 297, 316, 200, 400 }).Hidden());
+    rows.push_back(picture("m2f", { 297, 316, 200, 400 }).Hidden().Bind(m2f));
     rows.push_back(TRow("labeltack", K::Label, { 160, 232, 448, 107 })
                        .Text(QStringLiteral("T A C K !!!"))
                        .Font("Arial", 96)
                        .Color(Red)
                        .AutoSize()
-                       .Hidden());
+                       .Hidden()
+                       .Bind(labeltack));
     return rows;
 }
 
-} // namespace
-
-TForm2::TForm2()
+TForm2::TForm2(const TServices &services)
     : TWindow({ .name = "Form2",
-        .caption = "GRATTIS, DU VANN !",
-        .client = { 792, 573 },
-        .frame = Frame::Single,
-        .color = QColor(0x00FF00),
-        .font = { "MS Sans Serif", 11 },
-        .storedTextHeight = 13 })
+                  .caption = "GRATTIS, DU VANN !",
+                  .client = { 792, 573 },
+                  .frame = Frame::Single,
+                  .color = QColor(0x00FF00),
+                  .font = { "MS Sans Serif", 11 },
+                  .storedTextHeight = 13 },
+        services)
 {
-    Build(Layout());
-    glassstor3 = Widget<TImage>("glassstor3");
-    glassstor1 = Widget<TImage>("glassstor1");
-    glass1liten = Widget<TImage>("glass1liten");
-    glass2liten = Widget<TImage>("glass2liten");
-    glass3liten = Widget<TImage>("glass3liten");
-    Label1 = Widget<QLabel>("Label1");
-    glassstor2 = Widget<TImage>("glassstor2");
-    m1a = Widget<TImage>("m1a");
-    m2a = Widget<TImage>("m2a");
-    m3a = Widget<TImage>("m3a");
-    m1b = Widget<TImage>("m1b");
-    m2b = Widget<TImage>("m2b");
-    m3b = Widget<TImage>("m3b");
-    m1c = Widget<TImage>("m1c");
-    m2c = Widget<TImage>("m2c");
-    m3c = Widget<TImage>("m3c");
-    m2d = Widget<TImage>("m2d");
-    m2e = Widget<TImage>("m2e");
-    m2f = Widget<TImage>("m2f");
-    labeltack = Widget<QLabel>("labeltack");
-
+    Build(layout());
     // Only the small ice creams take the mouse.
-    glass1liten->OnClick([this] { glass1litenClick(); });
-    glass2liten->OnClick([this] { glass2litenClick(); });
-    glass3liten->OnClick([this] { glass3litenClick(); });
+    OnClick(glass1liten, [this] { glass1litenClick(); });
+    OnClick(glass2liten, [this] { glass2litenClick(); });
+    OnClick(glass3liten, [this] { glass3litenClick(); });
 
     Timer1 = AddTimer("Timer1", [this] { Timer1Timer(); });
     Timer2 = AddTimer("Timer2", [this] { Timer2Timer(); });
@@ -103,7 +92,7 @@ TForm2::TForm2()
 void TForm2::FormCreate()
 {
     // Before the first showing, so the stored green never reaches the screen.
-    ::SetColor(this, Qt::black);
+    SetColor(this, Qt::black);
     FitToScreen(*this);
 }
 
@@ -182,7 +171,7 @@ void TForm2::eat(TIceCream &iceCream)
         SetVisible(labeltack, false);
         SetInterval(iceCream.timer, 0);
         iceCream.tickCount = 0;
-        ::Close(this);
+        Close(this);
         break;
     default:
         break;

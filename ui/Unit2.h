@@ -2,16 +2,16 @@
 
 #include "app/Window.h"
 
-#include <QLabel>
-
 #include <array>
+
+class QLabel;
 
 // The reward window: the child picks an ice cream and watches it being eaten.
 class TForm2 : public TWindow
 {
     Q_OBJECT
 public:
-    TForm2();
+    explicit TForm2(const TServices &services);
 
     void glass1litenClick();
     void glass2litenClick();
@@ -38,6 +38,7 @@ private:
         int tickCount = 0;
     };
 
+    TLayout layout();
     void choose(TIceCream &iceCream);
     void eat(TIceCream &iceCream);
     void bite(TImage *picture);

@@ -2,6 +2,9 @@
 
 #include "app/Operations.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
+
 namespace {
 
 using K = TRow::Kind;
@@ -51,43 +54,46 @@ QStringList InformationText()
     };
 }
 
-TLayout Layout()
+} // namespace
+
+TLayout TForm3::layout()
 {
     return {
-        TRow("Button1", K::Button, { 272, 224, 131, 33 }).Text("Tack för informationen").TabStop(0),
+        TRow("Button1", K::Button, { 272, 224, 131, 33 })
+            .Text("Tack för informationen")
+            .TabStop(0)
+            .Bind(Button1),
         TRow("ListBox1", K::List, { 24, 24, 377, 161 })
             .Lines(InformationText())
             .Font("MS Sans Serif", 13)
             .Color(Qt::black)
             .Background(Qt::white)
             .RowHeight(16)
-            .TabStop(1),
+            .TabStop(1)
+            .Bind(ListBox1),
         // Disabled, so its text shows the disabled look on the yellow.
         TRow("Memo2", K::Memo, { 24, 208, 225, 57 })
             .Lines({ Notice, "e-mail: " + EMail, WebAddress })
             .Font("MS Sans Serif", 13)
             .Background(0xFFFF00)
             .Disabled()
-            .TabStop(2),
+            .TabStop(2)
+            .Bind(Memo2),
     };
 }
 
-} // namespace
-
-TForm3::TForm3()
+TForm3::TForm3(const TServices &services)
     : TWindow({ .name = "Form3",
-        .caption = "Information",
-        .client = { 427, 282 },
-        .frame = Frame::Dialog,
-        .color = QColor(0x00FFFF),
-        .font = { "MS Sans Serif", 11 },
-        .storedTextHeight = 13,
-        .centred = true })
+                  .caption = "Information",
+                  .client = { 427, 282 },
+                  .frame = Frame::Dialog,
+                  .color = QColor(0x00FFFF),
+                  .font = { "MS Sans Serif", 11 },
+                  .storedTextHeight = 13,
+                  .centred = true },
+        services)
 {
-    Build(Layout());
-    Button1 = Widget<QPushButton>("Button1");
-    ListBox1 = Widget<TListBox>("ListBox1");
-    Memo2 = Widget<QPlainTextEdit>("Memo2");
+    Build(layout());
 
     // DejaVu Sans stands in for a narrower dialog font, for which the rows were broken by hand;
     // its condensed face keeps them inside the list.
@@ -109,5 +115,5 @@ TForm3::TForm3()
 
 void TForm3::Button1Click()
 {
-    ::Close(this);
+    Close(this);
 }

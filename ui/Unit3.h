@@ -1,21 +1,23 @@
 #pragma once
 
-#include "app/Widgets.h"
 #include "app/Window.h"
 
-#include <QPlainTextEdit>
-#include <QPushButton>
+class QPlainTextEdit;
+class QPushButton;
+class TListBox;
 
 // The information window: who the game is for, its terms and how to reach its maker.
 class TForm3 : public TWindow
 {
     Q_OBJECT
 public:
-    TForm3();
+    explicit TForm3(const TServices &services);
 
     void Button1Click();
 
 private:
+    TLayout layout();
+
     QPushButton *Button1;
     TListBox *ListBox1;
     QPlainTextEdit *Memo2;

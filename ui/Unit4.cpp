@@ -5,44 +5,47 @@
 #include "results/ResultsFile.h"
 #include "results/Strings.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 namespace {
 
 using K = TRow::Kind;
 
-TLayout Layout()
+} // namespace
+
+TLayout TForm4::layout()
 {
     return {
         TRow("Label1", K::Label, { 24, 16, 249, 49 })
             .Text("Här sparas resultaten så att Du kan titta på dem senare")
             .Font("Arial", 19)
             .Color(Qt::black)
-            .WordWrap(),
+            .WordWrap()
+            .Bind(Label1),
         TRow("ListBox1", K::List, { 24, 72, 241, 177 })
             .Font("Arial", 13)
             .Color(Qt::black)
             .Background(Qt::white)
             .RowHeight(16)
-            .TabStop(0),
-        TRow("Button1", K::Button, { 152, 264, 99, 33 }).Text("Tillbaka").TabStop(1),
+            .TabStop(0)
+            .Bind(ListBox1),
+        TRow("Button1", K::Button, { 152, 264, 99, 33 }).Text("Tillbaka").TabStop(1).Bind(Button1),
     };
 }
 
-} // namespace
-
-TForm4::TForm4()
+TForm4::TForm4(const TServices &services)
     : TWindow({ .name = "Form4",
-        .caption = "Tidigare resultat",
-        .client = { 292, 314 },
-        .frame = Frame::Dialog,
-        .color = QColor(0x00FF80),
-        .font = { "Arial", 16 },
-        .storedTextHeight = 18,
-        .centred = true })
+                  .caption = "Tidigare resultat",
+                  .client = { 292, 314 },
+                  .frame = Frame::Dialog,
+                  .color = QColor(0x00FF80),
+                  .font = { "Arial", 16 },
+                  .storedTextHeight = 18,
+                  .centred = true },
+        services)
 {
-    Build(Layout());
-    Label1 = Widget<QLabel>("Label1");
-    ListBox1 = Widget<TListBox>("ListBox1");
-    Button1 = Widget<QPushButton>("Button1");
+    Build(layout());
 
     // A focused button answers Enter as well as Space; there is no default or cancel button.
     Button1->setAutoDefault(true);
@@ -58,10 +61,10 @@ void TForm4::FormCreate()
     QStringList rows;
     for (const QByteArray &line : file.Lines())
         rows << FromCp1252(line);
-    ListBox1->SetLines(rows);
+    SetLines(ListBox1, rows);
 }
 
 void TForm4::Button1Click()
 {
-    ::Close(this);
+    Close(this);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "app/Widgets.h"
 #include "app/Window.h"
 
-#include <QLabel>
-#include <QPushButton>
+class QLabel;
+class QPushButton;
+class TListBox;
 
 // The previous-results window: the results file as it was when the game started.
 class TForm4 : public TWindow
 {
     Q_OBJECT
 public:
-    TForm4();
+    explicit TForm4(const TServices &services);
 
     void Button1Click();
 
@@ -20,6 +20,8 @@ protected:
     void FormCreate() override;
 
 private:
+    TLayout layout();
+
     QLabel *Label1;
     TListBox *ListBox1;
     QPushButton *Button1;

@@ -1,4 +1,4 @@
-#include "sound/FakeSound.h"
+#include "testing/FakeSound.h"
 
 struct FakeSoundService::Records
 {
@@ -54,7 +54,7 @@ std::unique_ptr<ISoundPlayer> FakeSoundService::Open(const std::string &fileName
     m_records->opened.push_back(fileName);
     if (const auto failure = m_records->failures.find(fileName);
         failure != m_records->failures.end())
-        throw EMCIDeviceError(failure->second);
+        throw ESoundOpenError(failure->second);
     m_records->players.push_back({ fileName, false });
     return std::make_unique<FakeSoundPlayer>(m_records, m_records->players.size() - 1);
 }

@@ -24,7 +24,7 @@ public:
 
     /// Every Open asked for, in order, the failed ones included.
     std::vector<std::string> Opened() const;
-    /// Makes Open(fileName) throw EMCIDeviceError with message.
+    /// Makes Open(fileName) throw ESoundOpenError with message.
     void FailOpen(const std::string &fileName, const std::string &message);
 
     /// The file of every Play that started a sound, in order.

@@ -1,6 +1,0 @@
-vovedad_add_test(NAME tst_embeddedpictures SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_embeddedpictures.cpp LIBS assets Qt6::Gui)
-vovedad_add_test(NAME tst_bitepictures SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_bitepictures.cpp LIBS assets Qt6::Gui)
-vovedad_add_test(NAME tst_mainwindowpictures SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindowpictures.cpp LIBS assets Qt6::Gui)
-vovedad_add_test(NAME tst_picturedrawing SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_picturedrawing.cpp LIBS picturedrawing assets)
-vovedad_add_test(NAME tst_shapes SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_shapes.cpp LIBS picturedrawing)
-vovedad_add_test(NAME tst_scene SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scene.cpp LIBS picturedrawing)
