@@ -47,4 +47,5 @@ inline void SetText(QLineEdit *edit, const QString &text)
 inline void SetText(QLabel *label, const QString &text)
 {
     label->setText(text);
+    FitLabelToText(label);
 }

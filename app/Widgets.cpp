@@ -4,10 +4,20 @@
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QValidator>
+
+#include <cmath>
+
+namespace {
+
+// The system colour of window frames and flat borders.
+const QColor WindowFrameColor(Qt::black);
+
+} // namespace
 
 QFont DesignFont(const TFontLook &look)
 {
@@ -27,6 +37,19 @@ QFont DesignFont(const TFontLook &look)
 int CellHeight(const QFont &font)
 {
     return qRound(QFontMetricsF(font).height());
+}
+
+void FitLabelToText(QLabel *label)
+{
+    if (!label->property("autoSize").toBool())
+        return;
+    if (label->wordWrap()) {
+        label->resize(label->width(), label->heightForWidth(label->width()));
+        return;
+    }
+    const QFontMetricsF metrics(label->font());
+    label->resize(static_cast<int>(std::ceil(metrics.horizontalAdvance(label->text()))),
+        CellHeight(label->font()));
 }
 
 TShape::TShape(Form form, QColor fill, QColor pen, int penWidth, QWidget *parent)
@@ -102,7 +125,10 @@ void TGroupBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_color);
-    const QRect frame(0, 8, width(), height() - 8);
+    // The frame's top edge lies half the font's text height below the top, less one: 8 px at
+    // the design's 18, and lower as the font grows with the window.
+    const int top = CellHeight(font()) / 2 - 1;
+    const QRect frame(0, top, width(), height() - top);
     if (m_frame == Frame::Flat) {
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
@@ -120,6 +146,26 @@ TEdit::TEdit(QWidget *parent)
     setTextMargins(0, 0, 0, 0);
     setContentsMargins(0, 0, 0, 0);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TEdit::SetSingleBorder(bool on)
+{
+    m_singleBorder = on;
+    // The style's frame is rounded and rings the focus; the line is drawn over the field's edge.
+    setFrame(false);
+    const int line = on ? 1 : 0;
+    setContentsMargins(line, line, line, line);
+    update();
+}
+
+void TEdit::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!m_singleBorder)
+        return;
+    QPainter painter(this);
+    painter.setPen(WindowFrameColor);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TEdit::FitHeightToFont()

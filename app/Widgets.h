@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class ISoundPlayer;
 class ISoundService;
 
@@ -30,6 +31,10 @@ QFont DesignFont(const TFontLook &look);
 /// A font's character cell, ascent plus descent rounded once, not per part: Liberation Sans
 /// at 16 px and DejaVu Sans at 11 px give the 18 and 13 the layouts were made with.
 int CellHeight(const QFont &font);
+
+/// A label that sizes itself to its text takes its text's width and the text height; other
+/// labels keep their size.
+void FitLabelToText(QLabel *label);
 
 // A circle or square drawn with an outline and a fill; it never takes the mouse.
 class TShape : public QWidget
@@ -76,7 +81,8 @@ private:
     QImage m_picture;
 };
 
-// A group box without caption: a filled area with a flat or etched frame 8 px below its top.
+// A group box without caption: a filled area with a flat or etched frame whose top edge follows
+// the font's text height.
 class TGroupBox : public QWidget
 {
     Q_OBJECT
@@ -109,19 +115,21 @@ public:
     void SetUpperCase(bool on);
     /// Characters the filter refuses never reach the text.
     void SetCharFilter(std::function<bool(QChar)> accepts);
-    /// The height follows the font: its character cell plus room for the border.
-    void SetHeightFollowsFont(bool on) { m_heightFollowsFont = on; }
-    bool HeightFollowsFont() const { return m_heightFollowsFont; }
+    /// A flat single line round the field, in the window-frame colour, instead of the style's
+    /// frame; its height then follows the font: the character cell plus room for the border.
+    void SetSingleBorder(bool on);
+    bool HeightFollowsFont() const { return m_singleBorder; }
     void FitHeightToFont();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     class Filter;
     void updateFilter();
     bool m_upperCase = false;
-    bool m_heightFollowsFont = false;
+    bool m_singleBorder = false;
     std::function<bool(QChar)> m_accepts;
 };
 

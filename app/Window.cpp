@@ -35,18 +35,8 @@ namespace {
 /// Self-sizing labels and the bordered answer field under parent take the size of their font.
 void followFonts(QWidget *parent)
 {
-    for (QLabel *label : parent->findChildren<QLabel *>()) {
-        if (!label->property("autoSize").toBool())
-            continue;
-        // A self-sizing label is as wide as its text and as high as the text height.
-        const QFontMetricsF metrics(label->font());
-        if (label->wordWrap()) {
-            label->resize(label->width(), label->heightForWidth(label->width()));
-        } else {
-            label->resize(static_cast<int>(std::ceil(metrics.horizontalAdvance(label->text()))),
-                CellHeight(label->font()));
-        }
-    }
+    for (QLabel *label : parent->findChildren<QLabel *>())
+        FitLabelToText(label);
     for (TEdit *edit : parent->findChildren<TEdit *>()) {
         if (edit->HeightFollowsFont())
             edit->FitHeightToFont();
@@ -137,7 +127,7 @@ void TWindow::Build(const TLayout &layout)
         }
         case TRow::Kind::Edit: {
             auto *edit = new TEdit(parent);
-            edit->setFrame(row.border == TRow::Border::Single);
+            edit->SetSingleBorder(row.border == TRow::Border::Single);
             edit->setReadOnly(row.readOnly);
             if (row.maxLength > 0)
                 edit->setMaxLength(row.maxLength);
@@ -145,7 +135,6 @@ void TWindow::Build(const TLayout &layout)
             edit->SetUpperCase(row.upperCase);
             if (row.accepts)
                 edit->SetCharFilter(row.accepts);
-            edit->SetHeightFollowsFont(row.border == TRow::Border::Single);
             widget = edit;
             break;
         }
@@ -200,12 +189,18 @@ void TWindow::Build(const TLayout &layout)
         widget->setGeometry(row.place);
         if (row.font)
             widget->setFont(DesignFont(*row.font));
+        // The stored size is the design font's; the installed one may need a little more.
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            FitLabelToText(label);
         if (row.color || (row.background && row.kind != TRow::Kind::Group)) {
             QPalette p = widget->palette();
             if (row.color) {
-                p.setColor(QPalette::WindowText, *row.color);
-                p.setColor(QPalette::Text, *row.color);
-                p.setColor(QPalette::ButtonText, *row.color);
+                // Only for the enabled looks: a disabled widget writes in the disabled grey.
+                for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+                    p.setColor(group, QPalette::WindowText, *row.color);
+                    p.setColor(group, QPalette::Text, *row.color);
+                    p.setColor(group, QPalette::ButtonText, *row.color);
+                }
             }
             if (row.background && row.kind != TRow::Kind::Group) {
                 p.setColor(QPalette::Base, *row.background);

@@ -167,7 +167,12 @@ private slots:
         QFETCH(bool, visible);
         UiFixture fixture;
         fixture.create();
-        QCOMPARE(widget(name)->geometry(), place);
+        // The self-sizing texts keep the place and take the size of their text in the font at
+        // hand (tested below).
+        if (widget(name)->property("autoSize").toBool())
+            QCOMPARE(widget(name)->pos(), place.topLeft());
+        else
+            QCOMPARE(widget(name)->geometry(), place);
         QCOMPARE(widget(name)->isVisibleTo(Form2), visible);
     }
 
@@ -253,14 +258,24 @@ private slots:
         QVERIFY(red);
     }
 
-    void textsTakeTheSizeOfTheirTextWhenTheWindowIsFitted()
+    void textsTakeTheSizeOfTheirText_data()
     {
-        // At this width the design boxes scaled by their edges differ from the texts' sizes.
-        UiFixture fixture(1280, 1024);
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        // The stored boxes were made with another font's widths.
+        QTest::newRow("design size") << 800 << 600;
+        // The design boxes scaled by their edges differ from the texts' sizes.
+        QTest::newRow("fitted") << 1280 << 1024;
+    }
+    void textsTakeTheSizeOfTheirText()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        UiFixture fixture(width, height);
         fixture.create();
         for (const char *name : { "Label1", "labeltack" }) {
             auto *label = Form2->Widget<QLabel>(name);
-            QVERIFY(label->font().pixelSize() > 64);
+            QVERIFY(label->font().pixelSize() >= 64);
             // As wide as its text and as high as a line of it, not the design box scaled.
             const QFontMetricsF metrics(label->font());
             QVERIFY2(std::abs(label->width() - metrics.horizontalAdvance(label->text())) <= 1,
