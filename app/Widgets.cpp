@@ -78,12 +78,14 @@ void TShape::paintEvent(QPaintEvent *)
         painter.fillRect(rect().adjusted(m_penWidth, m_penWidth, -m_penWidth, -m_penWidth), m_fill);
         return;
     }
-    // The outline is centred on the circle through the box inset by half the pen.
+    // The outline is centred on the circle through (inset, inset) and (size - 1 - inset), the
+    // inset being the pen's whole-pixel half: a 3 px pen runs through points 1 and 23 of a 25 px
+    // box, so the outline fills the box's first column and half its last.
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(m_pen, m_penWidth);
     painter.setPen(pen);
     painter.setBrush(m_fill);
-    const qreal inset = m_penWidth / 2;
+    const int inset = m_penWidth / 2;
     painter.drawEllipse(QRectF(inset, inset, width() - 2 * inset - 1, height() - 2 * inset - 1));
 }
 

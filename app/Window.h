@@ -63,6 +63,8 @@ public:
     void OnClick(QAbstractButton *button, std::function<void()> handler);
     void OnClick(QAction *command, std::function<void()> handler);
     void OnClick(TImage *picture, std::function<void()> handler);
+    // Timers, sound players and menu commands are made one line each rather than as rows of the
+    // layout table: they have no place, size or look for a row to hold.
     /// A stopped timer whose handler's escaping errors go to the error box.
     TTimer *AddTimer(const QString &name, std::function<void()> handler);
     TMediaPlayer *AddPlayer(const QString &name, const std::string &fileName);

@@ -9,9 +9,9 @@ TExercise::TExercise(std::function<int()> msOfDayUtc)
 
 int TExercise::OperandLimit() const
 {
-    if (m_progress < 6)
+    if (m_progress < TierLength)
         return 5;
-    if (m_progress < 12)
+    if (m_progress < 2 * TierLength)
         return 8;
     return 11;
 }
@@ -63,7 +63,8 @@ std::int32_t TExercise::AnswerValue(const std::string &text)
     if (i == text.size())
         return 0;
 
-    // Accumulate as a negative number so INT32_MIN itself fits.
+    // Accumulated unsigned in 64 bits and bounded by UINT32_MAX, so "-2147483648" and every
+    // 32-bit hexadecimal value fit before the sign or two's complement is applied.
     std::int64_t value = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];

@@ -21,7 +21,11 @@ public:
         int slot; ///< progress slot to colour (0-based); -1 when wrong
     };
 
+    /// Right answers that fill the progress column and win the round.
     static constexpr int WinTarget = 18;
+    /// The round climbs in three tiers of right answers, each a third of it, and each tier
+    /// allows larger addends (OperandLimit).
+    static constexpr int TierLength = WinTarget / 3;
 
     /// msOfDayUtc gives the time of day in UTC in milliseconds; it seeds every problem.
     explicit TExercise(std::function<int()> msOfDayUtc);

@@ -6,7 +6,7 @@
 
 namespace {
 
-// Answers until Progress reaches the wanted value; returns the exercise's last check.
+// Answers the current problem rightly; returns the exercise's check.
 TExercise::Check answerRight(TExercise &exercise)
 {
     return exercise.CheckAnswer(std::to_string(exercise.Term1() + exercise.Term2()));

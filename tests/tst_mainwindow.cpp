@@ -153,6 +153,33 @@ private slots:
         QCOMPARE(items, menu);
     }
 
+    void dotOutlineRunsThroughThePointsOneAndTwentyThree()
+    {
+        // The 3 px outline is centred on the circle inset by the pen's whole-pixel half, so it
+        // covers the box's first two and its 23rd and 24th rows and columns, and half the 25th.
+        UiFixture fixture;
+        fixture.create();
+        Show(Form1);
+        TShape *dot = shape("a1");
+        SetVisible(dot, true);
+        const QImage shown = Form1->Client()
+                                 ->grab(dot->geometry())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), QSize(25, 25));
+        const QRgb pen = dot->Pen().rgb();
+        const QRgb paper = qRgb(255, 255, 255); // the oval's inside
+        QCOMPARE(shown.pixel(12, 12), dot->Fill().rgb());
+        for (const QPoint edge : { QPoint(0, 12), QPoint(1, 12), QPoint(22, 12), QPoint(23, 12),
+                 QPoint(12, 0), QPoint(12, 1), QPoint(12, 22), QPoint(12, 23) })
+            QCOMPARE(shown.pixel(edge), pen);
+        for (const QPoint half : { QPoint(24, 12), QPoint(12, 24) }) {
+            QVERIFY(shown.pixel(half) != pen);
+            QVERIFY(shown.pixel(half) != paper);
+        }
+        QCOMPARE(shown.pixel(0, 0), paper);
+    }
+
     void nameIsTypedInCapitalsAndLimited()
     {
         UiFixture fixture;

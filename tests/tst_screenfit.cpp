@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(Form4->Widget<QWidget>("Button1")->font().pixelSize(), 20);
     }
 
-    void densityRulesCounterTheLibrarysEnlargement_data()
+    void densityRulesCounterTheDensityStepsEnlargement_data()
     {
         QTest::addColumn<int>("ppi");
         QTest::addColumn<QRect>("a1");
@@ -182,7 +182,7 @@ private slots:
         QTest::newRow("100") << 100 << QRect(168, 224, 25, 25) << QSize(792, 554) << 16;
         QTest::newRow("192") << 192 << QRect(168, 224, 25, 25) << QSize(792, 554) << 16;
     }
-    void densityRulesCounterTheLibrarysEnlargement()
+    void densityRulesCounterTheDensityStepsEnlargement()
     {
         QFETCH(int, ppi);
         QFETCH(QRect, a1);

@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(fixture.reporter->errors.size(), 1);
     }
 
-    void timerIntervalFollowsTheLibraryRules()
+    void timerRestartsOnlyWhenItsIntervalChanges()
     {
         int ticks = 0;
         QObject owner;

@@ -235,7 +235,6 @@ TForm1::TForm1(const TServices &services)
     OnClick(knappkolla, [this] { knappkollaClick(); });
     OnClick(knappnollstall, [this] { knappnollstallClick(); });
 
-    // The menu, timer and players are not in the table: they have no place or look of their own.
     QMenu *info = MenuBar()->addMenu(QStringLiteral("Info"));
     info->setObjectName("Info1");
     Information1 = info->addAction(QStringLiteral("Information"));
