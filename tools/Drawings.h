@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,14 @@ QImage background();
 QImage logo();
 QImage lamp(bool lit);
 QImage checkGlyph();
+/// The program icon, 32 x 32 in 16 colours with hard edges, as the window frames show it.
 QImage icon();
+/// The program icon's design drawn at size x size pixels with smooth edges.
+QImage icon(int size);
+/// The program icon's design as a scalable SVG picture.
+QByteArray iconSvg();
+/// The sizes the desktop's icon theme gets drawn at, besides the program icon's own 32.
+std::vector<int> iconThemeSizes();
 
 struct IceCreams
 {

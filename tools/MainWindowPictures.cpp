@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-// The main window's pictures and the program icon.
+// The main window's pictures.
 
 namespace {
 
@@ -259,29 +259,6 @@ QImage checkGlyph()
         }
     }
     return toPalette(glyph, 16);
-}
-
-QImage icon()
-{
-    Scene scene(Black);
-    scene.add(rectangle(11, 0, 21, 32) | rectangle(0, 11, 32, 21), Yellow);
-    scene.add(rectangle(12, 4, 20, 6) | rectangle(15, 1, 17, 9), Black);
-    scene.add(rectangle(2, 13, 9, 15) | rectangle(2, 17, 9, 19), Black);
-    scene.add(ellipseRing(16, 16, 4.2, 4.2, 1.6), Olive);
-    scene.add(ellipseRing(28.5, 3.5, 2.8, 2.8, 1.2), Olive);
-
-    struct Dot
-    {
-        double x, y;
-        QRgb fill, ring;
-    };
-    for (const Dot &dot : { Dot { 5.5, 5.5, Magenta, 0xff800080 },
-             Dot { 24, 8, 0xff00ffff, 0xff008080 }, Dot { 26, 16, Blue, 0xff000080 },
-             Dot { 16, 26, Magenta, 0xff800080 }, Dot { 26.5, 26.5, 0xff00ff00, 0xff008000 } }) {
-        scene.add(disc(dot.x, dot.y, 3.2), dot.ring);
-        scene.add(disc(dot.x, dot.y, 2.0), dot.fill);
-    }
-    return toPalette(scene.render(32, 32, 1).image, 16);
 }
 
 } // namespace Drawings
