@@ -15,6 +15,8 @@ int main(int argc, char *argv[])
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vovedad +"));
+    // The desktop puts the windows with the menu entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(VOVEDAD_APP_ID));
     QApplication::setWindowIcon(QIcon(Pictures::iconPath()));
     QApplication::setQuitOnLastWindowClosed(false);
 

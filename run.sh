@@ -10,18 +10,10 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --parallel "$(nproc)" --target vovedad
 
-# The game folder keeps the results across rebuilds and fresh clones.
-game="${XDG_DATA_HOME:-$HOME/.local/share}/vovedad"
-mkdir -p "$game"
-for wav in "$here"/assets/sounds/*.wav; do
-    name=$(basename "$wav")
-    cmp -s "$wav" "$game/$name" || cp "$wav" "$game/$name"
-done
-[ -e "$game/Res.zub" ] || : > "$game/Res.zub"
-
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: start the game from a desktop session, or try: xvfb-run -a ./run.sh" >&2
     exit 1
 fi
-cd "$game"
-exec "$build/vovedad"
+# The installed game's launcher, pointed at this build: it lays out the player's game folder
+# and starts the game there.
+exec "$build/launcher/vovedad"
