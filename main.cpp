@@ -1,6 +1,7 @@
 #include "app/Operations.h"
 #include "app/Reporter.h"
 #include "app/Services.h"
+#include "app/SwedishToolkit.h"
 #include "assets/Pictures.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +20,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vovedad +"));
     // The desktop puts the windows with the menu entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(VOVEDAD_APP_ID));
+    if (!LoadSwedishToolkitTexts(app))
+        std::fputs("Qt's Swedish texts (qt_sv.qm, package qt6-translations-l10n) are missing: "
+                   "menus and buttons of the toolkit stay in English.\n",
+            stderr);
     QApplication::setWindowIcon(QIcon(Pictures::iconPath()));
     QApplication::setQuitOnLastWindowClosed(false);
 
