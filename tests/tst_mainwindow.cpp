@@ -81,7 +81,7 @@ void answerRightTimes(int count)
 int redSlots()
 {
     int red = 0;
-    for (int k = 1; k <= 18; ++k)
+    for (int k = 1; k <= TExercise::WinTarget; ++k)
         red += shape(QStringLiteral("Shape%1").arg(k))->Fill() == QColor(0xFF0000) ? 1 : 0;
     return red;
 }
@@ -309,7 +309,7 @@ private slots:
         UiFixture fixture;
         fixture.create();
         Show(Form1);
-        for (int i = 1; i <= 17; ++i) {
+        for (int i = 1; i < TExercise::WinTarget; ++i) {
             answerRight();
             QVERIFY(!button("knappkolla")->isEnabled());
             QCOMPARE(shape(QStringLiteral("Shape%1").arg(i))->Fill(), QColor(0xFF0000));
@@ -324,7 +324,7 @@ private slots:
             nextProblem();
         }
         QVERIFY(!Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
-        std::vector<std::string> expected(17, "rätt.wav");
+        std::vector<std::string> expected(TExercise::WinTarget - 1, "rätt.wav");
         expected.insert(expected.begin() + 9, "fel.wav");
         QCOMPARE(fixture.sound->Started(), expected);
         QCOMPARE(Form1->Exercise().WrongCount(), 1);
@@ -337,8 +337,8 @@ private slots:
         fixture.create();
         Show(Form1);
         for (int round = 1; round <= 2; ++round) {
-            answerRightTimes(18);
-            QCOMPARE(redSlots(), 18);
+            answerRightTimes(TExercise::WinTarget);
+            QCOMPARE(redSlots(), TExercise::WinTarget);
             QVERIFY(Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
             QCOMPARE(fixture.sound->Started().back(), std::string("vinner.wav"));
             QCOMPARE(Form1->Timer()->Interval(), 1000);
@@ -348,7 +348,7 @@ private slots:
             for (int t = 1; t < ticks; ++t) {
                 Form1->Timer()->Tick();
                 QVERIFY(!Form2->isVisible());
-                QCOMPARE(redSlots(), 18);
+                QCOMPARE(redSlots(), TExercise::WinTarget);
             }
             fixture.sound->ClearLog();
             Form1->Timer()->Tick();
@@ -370,7 +370,7 @@ private slots:
         UiFixture fixture;
         fixture.create();
         Show(Form1);
-        answerRightTimes(18);
+        answerRightTimes(TExercise::WinTarget);
         const std::vector<qint64> times = TickTimes([] { return Form1->TickCount(); }, 3, 6000);
         ComparePeriods(times, 3, 1000);
         QVERIFY(Form2->isVisible());
@@ -381,13 +381,13 @@ private slots:
         UiFixture fixture;
         fixture.create();
         Show(Form1);
-        answerRightTimes(18);
+        answerRightTimes(TExercise::WinTarget);
         fixture.sound->FinishAll();
         fixture.sound->ClearLog();
         nextProblem();
         answerRight();
-        QCOMPARE(Form1->Exercise().Progress(), 19);
-        QCOMPARE(redSlots(), 18);
+        QCOMPARE(Form1->Exercise().Progress(), TExercise::WinTarget + 1);
+        QCOMPARE(redSlots(), TExercise::WinTarget);
         QCOMPARE(fixture.sound->Started(), std::vector<std::string> { "rätt.wav" });
         for (int t = 0; t < 3; ++t)
             Form1->Timer()->Tick();
@@ -416,7 +416,7 @@ private slots:
         UiFixture fixture;
         fixture.create();
         Show(Form1);
-        answerRightTimes(18);
+        answerRightTimes(TExercise::WinTarget);
         QTest::mouseClick(button("knappnollstall"), Qt::LeftButton);
         QVERIFY(!Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
         QVERIFY(Form1->Timer()->IsActive());
