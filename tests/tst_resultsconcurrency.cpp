@@ -35,7 +35,7 @@ QStringList FolderEntries()
 
 QList<QByteArray> Summary(const QString &name, int right, int wrong)
 {
-    return SummaryRecord(Friday, name, right, wrong, DateLocale::English());
+    return SummaryRecord(Friday, name, CountsLine(right, wrong), DateLocale::English());
 }
 
 QByteArray Bytes(const QList<QByteArray> &record)
