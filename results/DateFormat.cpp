@@ -1,6 +1,9 @@
 #include "results/DateFormat.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <langinfo.h>
+#include <locale.h>
 #include <utility>
 
 namespace {
@@ -153,6 +156,107 @@ void ReadQtPicture(const QString &picture, Field field, Literal literal)
     }
 }
 
+/// Walks a C library date format: field(ours) for each date conversion, in our picture's
+/// letters, and literal(text) for the text between them.
+template <typename Field, typename Literal>
+void ReadStrftime(QStringView format, Field field, Literal literal, bool nested = false)
+{
+    const qsizetype n = format.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (format.at(i) != u'%') {
+            literal(QString(format.at(i)));
+            continue;
+        }
+        // Flags, a width and the E and O modifiers change only how a field looks; "-" drops
+        // the leading zero.
+        qsizetype j = i + 1;
+        bool unpadded = false;
+        for (; j < n && QStringView(u"_-0^#").contains(format.at(j)); ++j)
+            unpadded = unpadded || format.at(j) == u'-';
+        while (j < n && format.at(j).isDigit())
+            ++j;
+        if (j < n && (format.at(j) == u'E' || format.at(j) == u'O'))
+            ++j;
+        if (j >= n)
+            return;
+        i = j;
+        switch (format.at(j).unicode()) {
+        case u'd':
+            field(unpadded ? u"d" : u"dd");
+            break;
+        case u'e':
+            field(u"d");
+            break;
+        case u'm':
+            field(unpadded ? u"m" : u"mm");
+            break;
+        case u'y':
+        case u'g':
+            field(u"yy");
+            break;
+        case u'Y':
+        case u'G':
+            field(u"yyyy");
+            break;
+        case u'b':
+        case u'h':
+            field(u"mmm");
+            break;
+        case u'B':
+            field(u"mmmm");
+            break;
+        case u'a':
+            field(u"ddd");
+            break;
+        case u'A':
+            field(u"dddd");
+            break;
+        case u'D':
+            if (!nested)
+                ReadStrftime(u"%m/%d/%y", field, literal, true);
+            break;
+        case u'F':
+            if (!nested)
+                ReadStrftime(u"%Y-%m-%d", field, literal, true);
+            break;
+        case u'n':
+        case u't':
+            literal(QStringLiteral(" ")); // a line break would split the record
+            break;
+        case u'%':
+            literal(QStringLiteral("%"));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool IsCLocale(const QByteArray &name)
+{
+    return name.isEmpty() || name == "C" || name == "POSIX" || name.startsWith("C.")
+        || name.startsWith("C@");
+}
+
+/// A text of the C library's locale data, in that locale's own character set.
+QString Decode(const char *text, locale_t locale)
+{
+    const locale_t previous = ::uselocale(locale);
+    std::mbstate_t state {};
+    const char *source = text;
+    const std::size_t length = std::mbsrtowcs(nullptr, &source, 0, &state);
+    std::wstring wide(length == std::size_t(-1) ? 0 : length, L'\0');
+    if (length != std::size_t(-1)) {
+        source = text;
+        state = {};
+        std::mbsrtowcs(wide.data(), &source, length, &state);
+    }
+    ::uselocale(previous);
+    if (length == std::size_t(-1))
+        return QString::fromUtf8(text);
+    return QString::fromWCharArray(wide.data(), qsizetype(wide.size()));
+}
+
 } // namespace
 
 DateLocale DateLocale::English()
@@ -181,7 +285,37 @@ DateLocale DateLocale::FromQLocale(const QLocale &locale)
 
 DateLocale DateLocale::System()
 {
-    return FromQLocale(QLocale::system());
+    return FromLcTime("");
+}
+
+DateLocale DateLocale::FromLcTime(const char *name)
+{
+    // A locale object of our own rather than setlocale, which would change the whole process.
+    locale_t locale = ::newlocale(LC_TIME_MASK, name, locale_t(nullptr));
+    if (!locale) // a locale the system does not have sets nothing
+        return {};
+    const QByteArray chosen = ::nl_langinfo_l(_NL_LOCALE_NAME(LC_TIME), locale);
+    DateLocale result;
+    if (!IsCLocale(chosen)) {
+        // Its texts are in its own character set, which its LC_CTYPE part knows.
+        if (const locale_t withCharacters = ::newlocale(LC_CTYPE_MASK, chosen.constData(), locale))
+            locale = withCharacters;
+        const auto text
+            = [locale](nl_item item) { return Decode(::nl_langinfo_l(item, locale), locale); };
+        const QString format = text(D_FMT);
+        result.separator = SeparatorOfStrftime(format);
+        result.shortPicture = PictureFromStrftime(format, result.separator);
+        for (int m = 0; m < 12; ++m) {
+            result.shortMonths.append(text(nl_item(ABMON_1 + m)));
+            result.longMonths.append(text(nl_item(MON_1 + m)));
+        }
+        for (int d = 0; d < 7; ++d) { // Sunday first, as ours
+            result.shortDays.append(text(nl_item(ABDAY_1 + d)));
+            result.longDays.append(text(nl_item(DAY_1 + d)));
+        }
+    }
+    ::freelocale(locale);
+    return result;
 }
 
 QString FormatDate(const QDate &date, const DateLocale &locale)
@@ -227,6 +361,39 @@ QString PictureFromQt(const QString &qtPicture, const QString &separator)
             picture += c;
         },
         [&pending](const QString &text, bool) { pending += text; });
+    AppendLiteral(picture, pending, slashIsSeparator);
+    return picture;
+}
+
+QString SeparatorOfStrftime(const QString &format)
+{
+    QString separator;
+    ReadStrftime(
+        format, [](QStringView) {},
+        [&separator](const QString &text) {
+            const QChar c = text.at(0);
+            if (separator.isEmpty() && !c.isLetterOrNumber() && !c.isSpace() && c != u'%'
+                && c.category() != QChar::Other_Format && c.category() != QChar::Other_Control)
+                separator = c;
+        });
+    return separator;
+}
+
+QString PictureFromStrftime(const QString &format, const QString &separator)
+{
+    const bool slashIsSeparator = separator == u"/";
+    QString picture;
+    QString pending;
+    ReadStrftime(
+        format,
+        [&](QStringView field) {
+            AppendLiteral(picture, std::exchange(pending, QString()), slashIsSeparator);
+            // Two fields of one letter side by side would read as one longer field.
+            if (!picture.isEmpty() && picture.back() == field.front())
+                picture += QStringLiteral("\"\"");
+            picture += field;
+        },
+        [&pending](const QString &text) { pending += text; });
     AppendLiteral(picture, pending, slashIsSeparator);
     return picture;
 }

@@ -21,8 +21,12 @@ struct DateLocale
     QStringList shortMonths, longMonths; ///< January first; a missing or empty name is English
     QStringList shortDays, longDays; ///< Sunday first; a missing or empty name is English
 
-    /// The system's default locale as it is now.
+    /// The system's own date settings as they are now: its LC_TIME locale, as the environment
+    /// chooses it. A system that sets none of its own (the C locale) gives the fallback picture
+    /// and English names.
     static DateLocale System();
+    /// The C library's LC_TIME locale of that name ("" for the environment's choice).
+    static DateLocale FromLcTime(const char *name);
     static DateLocale English();
     /// Qt's pictures of locale mapped onto ours, the separator taken from its short picture.
     static DateLocale FromQLocale(const QLocale &locale);
@@ -37,3 +41,10 @@ QString FormatDate(const QDate &date, const QString &picture, const DateLocale &
 QString PictureFromQt(const QString &qtPicture, const QString &separator);
 /// The first separating character of a Qt date picture, or empty when it has none.
 QString SeparatorOfQtPicture(const QString &qtPicture);
+
+/// A C library date format (strftime conversions, as nl_langinfo(D_FMT) gives it) in our picture
+/// rules, for a locale with the given date separator. Conversions that are no part of a date
+/// (times of day, zones) are left out, and a line break becomes a space.
+QString PictureFromStrftime(const QString &format, const QString &separator);
+/// The first separating character of a C library date format, or empty when it has none.
+QString SeparatorOfStrftime(const QString &format);

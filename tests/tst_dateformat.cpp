@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <clocale>
+#include <ctime>
+
 namespace {
 
 // A hand-written Swedish description, so the tests do not depend on Qt's locale data.
@@ -44,6 +47,12 @@ private slots:
     void separatorIsTheFirstSeparatingCharacter();
     void mappedLocalePicturesFormatAsQtDoes_data();
     void mappedLocalePicturesFormatAsQtDoes();
+    void cLibraryFormatsMapOntoOurs_data();
+    void cLibraryFormatsMapOntoOurs();
+    void mappedCLibraryFormatsFormatAsTheCLibraryDoes_data();
+    void mappedCLibraryFormatsFormatAsTheCLibraryDoes();
+    void systemDateFollowsTheLcTimeLocale_data();
+    void systemDateFollowsTheLcTimeLocale();
 };
 
 void TestDateFormat::picturesFormatTheDate_data()
@@ -274,6 +283,210 @@ void TestDateFormat::mappedLocalePicturesFormatAsQtDoes()
         QCOMPARE(FormatDate(date, QStringLiteral("dddddd"), ours),
             qt.toString(date, QLocale::LongFormat));
     }
+}
+
+void TestDateFormat::cLibraryFormatsMapOntoOurs_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("sv_SE") << "%Y-%m-%d"
+                           << "yyyy-mm-dd"
+                           << "2001-03-09";
+    QTest::newRow("C") << "%m/%d/%y"
+                       << "mm/dd/yy"
+                       << "03/09/01";
+    QTest::newRow("de_DE") << "%d.%m.%Y"
+                           << "dd.mm.yyyy"
+                           << "09.03.2001";
+    QTest::newRow("en_GB") << "%d/%m/%y"
+                           << "dd/mm/yy"
+                           << "09/03/01";
+    QTest::newRow("unpadded") << "%-d/%-m/%Y"
+                              << "d/m/yyyy"
+                              << "9/3/2001";
+    QTest::newRow("space-padded day") << "%e.%m.%Y"
+                                      << "d.mm.yyyy"
+                                      << "9.03.2001";
+    QTest::newRow("names") << "%a %e %b %Y"
+                           << "ddd d mmm yyyy"
+                           << "Fri 9 Mar 2001";
+    QTest::newRow("long names") << "%A, %B %d"
+                                << "dddd, mmmm dd"
+                                << "Friday, March 09";
+    QTest::newRow("%D") << "%D"
+                        << "mm/dd/yy"
+                        << "03/09/01";
+    QTest::newRow("%F") << "%F"
+                        << "yyyy-mm-dd"
+                        << "2001-03-09";
+    QTest::newRow("modifiers") << "%Oy/%Om/%Od %EY"
+                               << "yy/mm/dd yyyy"
+                               << "01/03/09 2001";
+    QTest::newRow("same letter side by side") << "%d%e"
+                                              << "dd\"\"d"
+                                              << "099";
+    QTest::newRow("words with our letters") << "%d de %B de %Y"
+                                            << "dd\" de \"mmmm\" de \"yyyy"
+                                            << "09 de March de 2001";
+    QTest::newRow("CJK") << "%Y年%m月%d日"
+                         << "yyyy年mm月dd日"
+                         << "2001年03月09日";
+    QTest::newRow("slash of another separator") << "%Y-%m/%d"
+                                                << "yyyy-mm\"/\"dd"
+                                                << "2001-03/09";
+    QTest::newRow("line break becomes a space") << "%d%n%m%t%y"
+                                                << "dd mm yy"
+                                                << "09 03 01";
+    QTest::newRow("percent") << "%d%%"
+                             << "dd%"
+                             << "09%";
+    QTest::newRow("time of day left out") << "%d.%m. %H"
+                                          << "dd.mm. "
+                                          << "09.03. ";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "3/9/01";
+}
+
+void TestDateFormat::cLibraryFormatsMapOntoOurs()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, picture);
+    QFETCH(QString, date);
+    DateLocale locale;
+    locale.separator = SeparatorOfStrftime(format);
+    locale.shortPicture = PictureFromStrftime(format, locale.separator);
+    QCOMPARE(locale.shortPicture, picture);
+    QCOMPARE(FormatDate(Friday, locale), date);
+}
+
+void TestDateFormat::mappedCLibraryFormatsFormatAsTheCLibraryDoes_data()
+{
+    QTest::addColumn<QString>("format");
+    // The date formats of a range of the C library's locales, and some with names.
+    for (const char *format :
+        { "%Y-%m-%d", "%m/%d/%Y", "%d/%m/%y", "%d.%m.%Y", "%d/%m/%Y", "%d-%m-%y", "%Y. %m. %d.",
+            "%Y年%m月%d日", "%D", "%F", "%a %d %b %Y", "%A %d %B %y", "%-d.%-m.%Y" })
+        QTest::newRow(format) << QString::fromUtf8(format);
+}
+
+void TestDateFormat::mappedCLibraryFormatsFormatAsTheCLibraryDoes()
+{
+    QFETCH(QString, format);
+    DateLocale ours;
+    ours.separator = SeparatorOfStrftime(format);
+    ours.shortPicture = PictureFromStrftime(format, ours.separator);
+    const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    QVERIFY(c);
+    for (const QDate &date :
+        { Friday, QDate(2024, 12, 29), QDate(1999, 1, 31), QDate(2026, 12, 22) }) {
+        std::tm tm {};
+        tm.tm_year = date.year() - 1900;
+        tm.tm_mon = date.month() - 1;
+        tm.tm_mday = date.day();
+        tm.tm_wday = date.dayOfWeek() % 7;
+        char text[128];
+        const std::size_t n = ::strftime_l(text, sizeof text, format.toUtf8().constData(), &tm, c);
+        QCOMPARE(FormatDate(date, ours), QString::fromUtf8(text, qsizetype(n)));
+    }
+    ::freelocale(c);
+}
+
+namespace {
+
+/// Locales of the C library built into a folder of their own, so the test does not depend on
+/// which locales the machine has generated. Empty when the locale sources are missing.
+QString BuiltLocales(const QStringList &names)
+{
+    static QTemporaryDir dir;
+    static bool built = false;
+    if (!built) {
+        built = true;
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (const QString &name : names) {
+            const QStringList parts = name.split(u'.');
+            auto localedef = std::make_unique<QProcess>();
+            localedef->start("localedef", { "-i", parts[0], "-f", parts[1], dir.filePath(name) });
+            running.push_back(std::move(localedef));
+        }
+        for (auto &localedef : running) {
+            // localedef warns about some sources but builds them; the result is what counts.
+            localedef->waitForFinished(60000);
+        }
+    }
+    for (const QString &name : names)
+        if (!QFileInfo(dir.filePath(name)).isDir())
+            return {};
+    return dir.path();
+}
+
+} // namespace
+
+void TestDateFormat::systemDateFollowsTheLcTimeLocale_data()
+{
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lcTime");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("names");
+    const QString english = "Tuesday 22 December, Tue Dec";
+    const QString swedish = "tisdag 22 december, tis dec";
+    // Where the system sets no date format of its own: m/d/yy and English names.
+    QTest::newRow("C") << QByteArray("C") << QByteArray() << QByteArray() << "12/22/26" << english;
+    QTest::newRow("POSIX") << QByteArray("POSIX") << QByteArray() << QByteArray() << "12/22/26"
+                           << english;
+    QTest::newRow("C.UTF-8") << QByteArray("C.UTF-8") << QByteArray() << QByteArray() << "12/22/26"
+                             << english;
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << "12/22/26"
+                                 << english;
+    QTest::newRow("a locale the system lacks")
+        << QByteArray("xx_YY.UTF-8") << QByteArray() << QByteArray() << "12/22/26" << english;
+    QTest::newRow("sv_SE.UTF-8") << QByteArray("sv_SE.UTF-8") << QByteArray() << QByteArray()
+                                 << "2026-12-22" << swedish;
+    QTest::newRow("sv_SE in Latin-1") << QByteArray("sv_SE.ISO-8859-1") << QByteArray()
+                                      << QByteArray() << "2026-12-22" << swedish;
+    QTest::newRow("de_DE.UTF-8") << QByteArray("de_DE.UTF-8") << QByteArray() << QByteArray()
+                                 << "22.12.2026"
+                                 << "Dienstag 22 Dezember, Di Dez";
+    QTest::newRow("LANG") << QByteArray() << QByteArray() << QByteArray("sv_SE.UTF-8")
+                          << "2026-12-22" << swedish;
+    QTest::newRow("LC_TIME before LANG")
+        << QByteArray() << QByteArray("de_DE.UTF-8") << QByteArray("sv_SE.UTF-8") << "22.12.2026"
+        << "Dienstag 22 Dezember, Di Dez";
+}
+
+void TestDateFormat::systemDateFollowsTheLcTimeLocale()
+{
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcTime);
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, date);
+    QFETCH(QString, names);
+    const QString built = BuiltLocales({ "sv_SE.UTF-8", "sv_SE.ISO-8859-1", "de_DE.UTF-8" });
+    if (built.isEmpty())
+        QSKIP("localedef could not build the locales (package locales)");
+    const QByteArray saved[]
+        = { qgetenv("LOCPATH"), qgetenv("LC_ALL"), qgetenv("LC_TIME"), qgetenv("LANG") };
+    const auto set = [](const char *name, const QByteArray &value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("LOCPATH", QFile::encodeName(built));
+    set("LC_ALL", lcAll);
+    set("LC_TIME", lcTime);
+    set("LANG", lang);
+    const DateLocale system = DateLocale::System();
+    set("LOCPATH", saved[0]);
+    set("LC_ALL", saved[1]);
+    set("LC_TIME", saved[2]);
+    set("LANG", saved[3]);
+
+    const QDate day(2026, 12, 22);
+    QCOMPARE(FormatDate(day, system), date);
+    QCOMPARE(FormatDate(day, QStringLiteral("dddd d mmmm, ddd mmm"), system), names);
 }
 
 QTEST_GUILESS_MAIN(TestDateFormat)
