@@ -20,6 +20,8 @@ void SetColor(TWindow *window, QColor color);
 void SetColor(TGroupBox *group, QColor color);
 void SetFill(TShape *shape, QColor fill);
 void SetLines(TListBox *list, const QStringList &lines);
+/// Shows the rows of a model, which the list takes over and asks only for the rows in sight.
+void SetRows(TListBox *list, QAbstractItemModel *rows);
 void SetInterval(TTimer *timer, int ms);
 void Play(TMediaPlayer *player);
 

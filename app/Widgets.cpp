@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QValidator>
 
@@ -296,7 +298,7 @@ private:
 } // namespace
 
 TListBox::TListBox(int rowHeight, QWidget *parent)
-    : QListWidget(parent)
+    : QListView(parent)
 {
     setItemDelegate(new RowHeightDelegate(rowHeight, this));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -305,21 +307,53 @@ TListBox::TListBox(int rowHeight, QWidget *parent)
     setTextElideMode(Qt::ElideNone);
     setWordWrap(false);
     setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Take(new QStringListModel(this));
 }
 
 void SetLines(TListBox *list, const QStringList &lines)
 {
-    // One insertion for all rows, so a results file of thousands of games does not slow the start.
-    list->clear();
-    list->addItems(lines);
+    list->Take(new QStringListModel(lines));
+}
+
+void SetRows(TListBox *list, QAbstractItemModel *rows)
+{
+    list->Take(rows);
+}
+
+void TListBox::Take(QAbstractItemModel *rows)
+{
+    rows->setParent(this);
+    // A view lays out every row as soon as it has them, even out of sight; a list that may
+    // never be opened takes its rows when it first shows.
+    setModel(isVisible() ? rows : nullptr);
+    delete m_rows;
+    m_rows = rows;
+}
+
+void TListBox::showEvent(QShowEvent *event)
+{
+    if (model() != m_rows)
+        setModel(m_rows);
+    QListView::showEvent(event);
 }
 
 QStringList TListBox::Lines() const
 {
     QStringList lines;
-    for (int i = 0; i < count(); ++i)
-        lines << item(i)->text();
+    for (int i = 0; i < Count(); ++i)
+        lines << Row(i).data().toString();
     return lines;
+}
+
+int TListBox::Count() const
+{
+    return m_rows->rowCount();
+}
+
+QModelIndex TListBox::Row(int i) const
+{
+    return m_rows->index(i, 0);
 }
 
 TTimer::TTimer(const QString &name, std::function<void()> handler, QObject *parent)

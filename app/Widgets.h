@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -145,16 +145,27 @@ private:
     QImage m_glyph;
 };
 
-// A list of text rows, each of the list's fixed height.
-class TListBox : public QListWidget
+// A list of rows of one height, drawn from a model: only the rows in sight are ever asked for,
+// so a list of a million lines costs no more to show than its first screenful.
+class TListBox : public QListView
 {
     Q_OBJECT
 public:
     TListBox(int rowHeight, QWidget *parent);
     QStringList Lines() const;
+    int Count() const;
+    /// Row i, to find where it is drawn.
+    QModelIndex Row(int i) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend void SetLines(TListBox *list, const QStringList &lines);
+    friend void SetRows(TListBox *list, QAbstractItemModel *rows);
+    void Take(QAbstractItemModel *rows);
+
+    QAbstractItemModel *m_rows = nullptr;
 };
 
 // A timer of a window, stopped until an interval is set; tests call Tick() themselves.

@@ -113,7 +113,7 @@ private slots:
             rule,
         };
         QCOMPARE(listBox1()->Lines(), rows);
-        QCOMPARE(listBox1()->count(), 32);
+        QCOMPARE(listBox1()->Count(), 32);
     }
 
     void listLooksLikeAPlainSunkenListThatScrollsOnlyDown()
@@ -136,9 +136,8 @@ private slots:
         QCOMPARE(list->textElideMode(), Qt::ElideNone);
         QVERIFY(!list->wordWrap());
         showInformation();
-        QCOMPARE(list->visualItemRect(list->item(0)).height(), 16);
-        QCOMPARE(list->visualItemRect(list->item(1)).top(),
-            list->visualItemRect(list->item(0)).top() + 16);
+        QCOMPARE(list->visualRect(list->Row(0)).height(), 16);
+        QCOMPARE(list->visualRect(list->Row(1)).top(), list->visualRect(list->Row(0)).top() + 16);
         // 32 rows of 16 px do not fit into 161 px.
         QVERIFY(list->verticalScrollBar()->isVisible());
         QVERIFY(!list->horizontalScrollBar()->isVisible());

@@ -130,10 +130,10 @@ private slots:
         fixture.writeResults(
             "2026-04-01\r\nResultat f\xF6r: NY\r\nAntal R\xE4tt: 1   Antal Fel: 1\r\n \r\n");
         showResults();
-        QCOMPARE(listBox1()->count(), 8);
+        QCOMPARE(listBox1()->Count(), 8);
         Form4->Widget<QPushButton>("Button1")->click();
         showResults();
-        QCOMPARE(listBox1()->count(), 8);
+        QCOMPARE(listBox1()->Count(), 8);
         QCOMPARE(listBox1()->Lines().at(1), QStringLiteral("Resultat för: LISA"));
         // The close box is "Tillbaka".
         Form4->close();
@@ -146,10 +146,10 @@ private slots:
         fixture.create();
         QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
         QVERIFY(!Form1->isVisible());
-        QCOMPARE(listBox1()->count(), 0);
+        QCOMPARE(listBox1()->Count(), 0);
         // Start-up went on: the windows after the failing handler's exist and work.
         showResults();
-        QCOMPARE(listBox1()->count(), 0);
+        QCOMPARE(listBox1()->Count(), 0);
     }
 
     void listLooksLikeAPlainSunkenListThatScrollsOnlyDown_data()
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(list->textElideMode(), Qt::ElideNone);
         showResults();
-        QCOMPARE(list->visualItemRect(list->item(0)).height(), 16);
+        QCOMPARE(list->visualRect(list->Row(0)).height(), 16);
         QCOMPARE(list->verticalScrollBar()->isVisible(), scrollBar);
         QVERIFY(!list->horizontalScrollBar()->isVisible());
     }

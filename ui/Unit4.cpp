@@ -1,7 +1,7 @@
 #include "ui/Unit4.h"
 
 #include "app/Operations.h"
-#include "results/Cp1252.h"
+#include "results/LinesModel.h"
 #include "results/ResultsFile.h"
 #include "results/Strings.h"
 
@@ -58,10 +58,7 @@ void TForm4::FormCreate()
     // An error here goes to the error box around the creation handler; the list stays empty.
     TStrings file;
     file.LoadFromFile(ResultsFileName);
-    QStringList rows;
-    for (const QByteArray &line : file.Lines())
-        rows << FromCp1252(line);
-    SetLines(ListBox1, rows);
+    SetRows(ListBox1, new TLinesModel(std::move(file)));
 }
 
 void TForm4::Button1Click()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "results/Strings.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+// The lines of a text list as rows of a list view, decoded from Windows-1252 only when a row
+// is drawn, so a long results file costs its bytes and hardly more. When a row is first asked
+// for, it notes where every BlockLines-th line starts and finds the others by scanning on.
+class TLinesModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit TLinesModel(TStrings lines, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    /// The raw bytes of row i, without its line end.
+    QByteArrayView Line(int row) const;
+
+    static constexpr int BlockLines = 256;
+
+private:
+    void IndexBlocks() const;
+
+    TStrings m_lines;
+    mutable QList<qsizetype> m_blockStarts; ///< where lines 0, BlockLines, 2 * BlockLines ... begin
+    int m_count = 0;
+    mutable int m_lastRow = -1; ///< the row found last, for drawing rows one after another
+    mutable qsizetype m_lastStart = 0;
+};
