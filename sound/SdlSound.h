@@ -2,6 +2,7 @@
 
 #include "sound/SoundPlayer.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -10,18 +11,24 @@ class SdlAudioDevice;
 
 /// Plays wave files through SDL2_mixer. Without a sound device it plays silently on SDL's
 /// "dummy" driver, which still keeps time, so IsPlaying behaves as with a real device.
+/// The device closes after restAfter of silence and opens again for the next sound.
 class SdlSoundService : public ISoundService
 {
 public:
-    SdlSoundService() = default;
+    explicit SdlSoundService(std::chrono::milliseconds restAfter = std::chrono::seconds(10));
     SdlSoundService(const SdlSoundService &) = delete;
     SdlSoundService &operator=(const SdlSoundService &) = delete;
     ~SdlSoundService() override;
 
     /// Opens the audio device on first use, then decodes the whole file at once.
     std::unique_ptr<ISoundPlayer> Open(const std::string &fileName) override;
+    /// Closes the device in the background now, as after a long silence.
+    void Rest() override;
+    /// Whether the device is open: after a play, and until it rests.
+    bool IsOpen() const;
 
 private:
+    std::chrono::milliseconds m_restAfter;
     std::shared_ptr<SdlAudioDevice> m_device;
 };
 

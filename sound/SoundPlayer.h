@@ -31,4 +31,7 @@ public:
     virtual ~ISoundService() = default;
     /// Opens fileName relative to the working directory; throws ESoundOpenError on failure.
     virtual std::unique_ptr<ISoundPlayer> Open(const std::string &fileName) = 0;
+    /// The game is ending: the sound output may close now, while the last work is done.
+    /// A later play opens it again.
+    virtual void Rest() { }
 };

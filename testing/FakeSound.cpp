@@ -12,6 +12,7 @@ struct FakeSoundService::Records
     std::vector<std::string> started;
     std::map<std::string, std::string> failures;
     std::vector<Player> players;
+    int rests = 0;
 };
 
 namespace {
@@ -91,4 +92,14 @@ void FakeSoundService::Finish(const std::string &fileName)
 void FakeSoundService::ClearLog()
 {
     m_records->started.clear();
+}
+
+void FakeSoundService::Rest()
+{
+    ++m_records->rests;
+}
+
+int FakeSoundService::Rests() const
+{
+    return m_records->rests;
 }

@@ -35,6 +35,9 @@ public:
     void Finish(const std::string &fileName);
     /// Forgets the started sounds; Opened() and what is playing are kept.
     void ClearLog();
+    /// Counts the calls; what plays is not changed.
+    void Rest() override;
+    int Rests() const;
 
     /// Shared by the service and its players; defined with them.
     struct Records;

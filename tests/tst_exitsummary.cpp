@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 namespace {
 
 TEdit *edit(const char *name)
@@ -37,6 +39,46 @@ void play(UiFixture &fixture, const QString &name, int right, int wrong)
     Form1->findChild<QAction *>("Avsluta2")->trigger();
     DestroyForms();
 }
+
+// The disk's steps, noting what the game showed and asked of its sound when the save began.
+class WatchingFileSteps : public IFileSteps
+{
+public:
+    explicit WatchingFileSteps(std::shared_ptr<FakeSoundService> sound)
+        : m_sound(std::move(sound))
+    { }
+    bool Lock(const QString &target) override
+    {
+        windowShown = Form1->isVisible();
+        rests = m_sound->Rests();
+        return m_disk.Lock(target);
+    }
+    void Unlock() override { m_disk.Unlock(); }
+    Opened Open(const QString &path) override { return m_disk.Open(path); }
+    bool Read(QByteArray &bytes) override { return m_disk.Read(bytes); }
+    void RemoveStale(const QString &target) override { m_disk.RemoveStale(target); }
+    QString CreateTemp(const QString &target) override { return m_disk.CreateTemp(target); }
+    bool Write(const QByteArray &bytes) override { return m_disk.Write(bytes); }
+    bool Sync() override { return m_disk.Sync(); }
+    bool Close() override { return m_disk.Close(); }
+    bool Rename(const QString &temp, const QString &target) override
+    {
+        return m_disk.Rename(temp, target);
+    }
+    bool SyncDir(const QString &dir) override { return m_disk.SyncDir(dir); }
+    bool RenameBack(const QString &temp, const QString &target) override
+    {
+        return m_disk.RenameBack(temp, target);
+    }
+    void Discard(const QString &temp) override { m_disk.Discard(temp); }
+
+    std::optional<bool> windowShown;
+    int rests = -1;
+
+private:
+    std::shared_ptr<FakeSoundService> m_sound;
+    TDiskFileSteps m_disk;
+};
 
 QByteArray today()
 {
@@ -88,6 +130,20 @@ private slots:
         QCOMPARE(fixture.readResults().count("\r\n"), 4);
         // The previous-results window said at start-up that there was no file; exit did not.
         QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
+    }
+
+    void windowIsGoneAndTheSoundRestsWhileTheSummaryIsWritten()
+    {
+        UiFixture fixture;
+        fixture.writeResults(QByteArray());
+        auto watching = std::make_shared<WatchingFileSteps>(fixture.sound);
+        fixture.create(0, watching);
+        Show(Form1);
+        QCOMPARE(fixture.sound->Rests(), 0);
+        Form1->findChild<QAction *>("Avsluta2")->trigger();
+        QCOMPARE(watching->windowShown, std::optional<bool>(false));
+        QCOMPARE(watching->rests, 1);
+        QCOMPARE(fixture.readResults().count("\r\n"), 4);
     }
 
     void summaryIsWrittenOnceEvenWhenClosedAgain()

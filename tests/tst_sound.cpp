@@ -85,6 +85,19 @@ private:
     int m_saved;
 };
 
+/// How many of this process's threads are SDL's audio threads, mixing or waiting to.
+int AudioThreads()
+{
+    int count = 0;
+    const QDir tasks(u"/proc/self/task"_s);
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid) + u"/comm"_s);
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("SDLAudio"))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 class TestSdlSound : public QObject
@@ -105,6 +118,9 @@ private slots:
     void manySoundsEachKeepAChannelOfTheirOwn();
     void aPlayerOutlivesItsService();
     void withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce();
+    void afterASilenceTheDeviceClosesAndTheNextSoundOpensIt();
+    void aSoundStillPlayingKeepsTheDeviceOpen();
+    void restingClosesTheDeviceWithoutWaitingForTheSilence();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -281,3 +297,59 @@ void TestSdlSound::withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce()
 
 QTEST_GUILESS_MAIN(TestSdlSound)
 #include "tst_sound.moc"
+
+void TestSdlSound::afterASilenceTheDeviceClosesAndTheNextSoundOpensIt()
+{
+    m_service = std::make_unique<SdlSoundService>(std::chrono::milliseconds(300));
+    WriteFile("smack.wav", Wave(100));
+    const auto player = m_service->Open("smack.wav");
+    player->Play();
+    QVERIFY(m_service->IsOpen());
+    // The thread names itself once it runs.
+    QTRY_COMPARE_WITH_TIMEOUT(AudioThreads(), 1, 1000);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->IsOpen(), 5000);
+    // Nothing is left to wake for the silence.
+    QTRY_COMPARE_WITH_TIMEOUT(AudioThreads(), 0, 1000);
+    QVERIFY(!player->IsPlaying());
+
+    player->Play();
+    QVERIFY(m_service->IsOpen());
+    QVERIFY(player->IsPlaying());
+    QCOMPARE(Sdl(player).StartCount(), 2);
+    QVERIFY(Sdl(player).PlayError().empty());
+    QTRY_COMPARE_WITH_TIMEOUT(AudioThreads(), 1, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlaying(), 5000);
+}
+
+void TestSdlSound::aSoundStillPlayingKeepsTheDeviceOpen()
+{
+    m_service = std::make_unique<SdlSoundService>(std::chrono::milliseconds(200));
+    WriteFile("vinner.wav", Wave(1500));
+    WriteFile("g1.wav", Wave(1500));
+    const auto vinner = m_service->Open("vinner.wav");
+    const auto g1 = m_service->Open("g1.wav");
+    vinner->Play();
+    QTest::qWait(600);
+    QVERIFY(m_service->IsOpen());
+    QVERIFY(vinner->IsPlaying());
+    // Another sound joins the one playing, as on a device that never closed.
+    g1->Play();
+    QVERIFY(g1->IsPlaying());
+    QVERIFY(vinner->IsPlaying());
+    QCOMPARE(Sdl(vinner).StartCount(), 1);
+}
+
+void TestSdlSound::restingClosesTheDeviceWithoutWaitingForTheSilence()
+{
+    WriteFile("tack.wav", Wave(1500));
+    const auto player = m_service->Open("tack.wav");
+    player->Play();
+    m_service->Rest();
+    // Closing stops the sound, long before the silence would have closed the device.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->IsOpen(), 2000);
+    QVERIFY(!player->IsPlaying());
+    player->Play();
+    QVERIFY(player->IsPlaying());
+    QCOMPARE(Sdl(player).StartCount(), 2);
+}

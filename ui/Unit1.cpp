@@ -7,6 +7,7 @@
 #include "results/Cp1252.h"
 #include "results/DateFormat.h"
 #include "results/ResultsFile.h"
+#include "sound/SoundPlayer.h"
 #include "ui/Forms.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -361,7 +362,21 @@ void TForm1::closeWindow()
 {
     if (m_ending)
         return; // the summary is written once; the loop is already ending
-    if (!Guard(*Services().reporter, [this] { FormClose(); }))
+    // The window goes at once, as any window does, and the sound output closes while the
+    // summary is written; a summary that fails brings the window back with its error.
+    const bool shown = isVisible();
+    hide();
+    Services().sound->Rest();
+    const bool written = Guard(*Services().reporter, [this, shown] {
+        try {
+            FormClose();
+        } catch (...) {
+            if (shown)
+                show();
+            throw;
+        }
+    });
+    if (!written)
         return;
     m_ending = true;
     QCoreApplication::exit(0);
