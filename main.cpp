@@ -1,3 +1,4 @@
+#include "app/Endings.h"
 #include "app/Operations.h"
 #include "app/Reporter.h"
 #include "app/Services.h"
@@ -37,7 +38,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     Show(Form1);
-    const int code = QApplication::exec();
+    int code = 0;
+    {
+        // Signals, a logout and the loss of the display end the game as "Avsluta" does.
+        const TEndings endings([](bool canShowBox) { return Form1->EndGame(canShowBox); });
+        code = QApplication::exec();
+    }
     DestroyForms();
     return code;
 }

@@ -133,12 +133,13 @@ if xvfb=$(command -v Xvfb) && command -v xwininfo >/dev/null; then
     done
     echo "$windows" | grep -q '"VOVEDAD +": ("vovedad" ' || fail "no main window: $windows"
     echo "$windows" | grep -q '"Application Error"' && fail "start-up failed: $windows"
+    # Looked at while the game runs: ending it (stop's SIGTERM) writes its record.
+    [ -f "$folder/Res.zub" ] && [ ! -s "$folder/Res.zub" ] || fail "no empty Res.zub on first use"
     stop
 else
     fail "Xvfb and xwininfo are needed (deps/test.txt)"
 fi
 expect_sounds_in "$folder"
-[ -f "$folder/Res.zub" ] && [ ! -s "$folder/Res.zub" ] || fail "no empty Res.zub on first use"
 
 # Later uses: results are kept as they are, a changed sound is put right.
 printf '2026-12-22\r\nResultat f\366r: LISA\r\nAntal R\344tt: 18   Antal Fel: 2\r\n \r\n' >"$folder/Res.zub"
@@ -146,8 +147,8 @@ cp "$folder/Res.zub" "$work/results"
 echo changed >"$folder/fel.wav"
 start
 expect_game_in "$folder"
-stop
 cmp -s "$work/results" "$folder/Res.zub" || fail "the launcher changed an existing Res.zub"
+stop
 expect_sounds_in "$folder"
 
 # Without XDG_DATA_HOME, and with a relative one (which is not valid), the game folder is in

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <cstdio>
+
 namespace {
 
 using K = TRow::Kind;
@@ -360,26 +362,43 @@ void TForm1::Avsluta2Click()
 
 void TForm1::closeWindow()
 {
+    EndGame();
+}
+
+bool TForm1::EndGame(bool canShowBox)
+{
     if (m_ending)
-        return; // the summary is written once; the loop is already ending
-    // The window goes at once, as any window does, and the sound output closes while the
-    // summary is written; a summary that fails brings the window back with its error.
-    const bool shown = isVisible();
-    hide();
-    Services().sound->Rest();
-    const bool written = Guard(*Services().reporter, [this, shown] {
+        return true; // the summary is written once; the loop is already ending
+    bool written = false;
+    if (canShowBox) {
+        // The window goes at once, as any window does, and the sound output closes while the
+        // summary is written; a summary that fails brings the window back with its error.
+        const bool shown = isVisible();
+        hide();
+        Services().sound->Rest();
+        written = Guard(*Services().reporter, [this, shown] {
+            try {
+                FormClose();
+            } catch (...) {
+                if (shown)
+                    show();
+                throw;
+            }
+        });
+    } else {
+        // Nothing can be shown any more: the windows are left as they are.
         try {
             FormClose();
-        } catch (...) {
-            if (shown)
-                show();
-            throw;
+            written = true;
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "Vovedad +: %s\n", qPrintable(ErrorBoxText(error)));
         }
-    });
+    }
     if (!written)
-        return;
+        return false;
     m_ending = true;
     QCoreApplication::exit(0);
+    return true;
 }
 
 void TForm1::FormClose()

@@ -28,6 +28,11 @@ public:
     void Avsluta1Click();
     void Avsluta2Click();
 
+    /// Ends the game as "Avsluta" does: the exit summary once, then the event loop ends; a
+    /// failed summary keeps the game open. Without canShowBox (no display left) a failure goes
+    /// to standard error instead of a box. Returns whether the game is ending.
+    bool EndGame(bool canShowBox = true);
+
     const TExercise &Exercise() const { return m_exercise; }
     int TickCount() const { return m_tickCount; }
     TTimer *Timer() const { return Timer1; }
