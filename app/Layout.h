@@ -162,6 +162,19 @@ struct TRow
         lines = std::move(value);
         return *this;
     }
+    /// What a screen reader says the widget is, where its text or picture does not say it.
+    TRow &Spoken(QString name)
+    {
+        spoken = std::move(name);
+        return *this;
+    }
+    /// A label that names the field a row binds to member: a screen reader reads it with the
+    /// field.
+    template <class W> TRow &LabelFor(W *const &member)
+    {
+        labelled = [&member]() -> QWidget * { return member; };
+        return *this;
+    }
 
     QString name;
     Kind kind;
@@ -190,6 +203,8 @@ struct TRow
     bool etched = false;
     int rowHeight = 16;
     QStringList lines;
+    QString spoken;
+    std::function<QWidget *()> labelled; ///< the field this label names, once it is built
 };
 
 using TLayout = std::vector<TRow>;

@@ -2,6 +2,7 @@
 
 #include "sound/SoundPlayer.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,55 @@ namespace {
 
 // The system colour of window frames and flat borders.
 const QColor WindowFrameColor(Qt::black);
+
+// To a screen reader shapes and pictures are pictures, and a picture that takes clicks (an ice
+// cream to choose) is a button it can press.
+class TAccessiblePicture : public QAccessibleWidget
+{
+public:
+    explicit TAccessiblePicture(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Graphic)
+    { }
+
+    QAccessible::Role role() const override
+    {
+        return pressable() ? QAccessible::Button : QAccessible::Graphic;
+    }
+    QStringList actionNames() const override
+    {
+        return pressable() ? QStringList { pressAction() } : QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && pressable())
+            emit static_cast<TImage *>(widget())->clicked();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    bool pressable() const
+    {
+        const auto *image = qobject_cast<const TImage *>(widget());
+        return image && !image->testAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+};
+
+QAccessibleInterface *accessiblePicture(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TImage") || className == QLatin1String("TShape"))
+        return new TAccessiblePicture(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+void installAccessiblePictures()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessiblePicture);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 } // namespace
 
@@ -62,6 +112,7 @@ TShape::TShape(Form form, QColor fill, QColor pen, int penWidth, QWidget *parent
     , m_penWidth(penWidth)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    installAccessiblePictures();
 }
 
 void SetFill(TShape *shape, QColor fill)
@@ -96,6 +147,7 @@ TImage::TImage(const QImage &picture, QWidget *parent)
     , m_picture(picture)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    installAccessiblePictures();
 }
 
 void TImage::paintEvent(QPaintEvent *)

@@ -104,6 +104,7 @@ void TWindow::Build(const TLayout &layout)
 {
     std::vector<QWidget *> windowed;
     std::map<int, QWidget *> tabStops;
+    std::vector<std::pair<QLabel *, const TRow *>> labels;
     for (const TRow &row : layout) {
         QWidget *parent = row.parent ? *row.parent : m_client;
         if (!parent)
@@ -222,8 +223,19 @@ void TWindow::Build(const TLayout &layout)
         if (isWindowed)
             windowed.push_back(widget);
         widget->setVisible(row.visible);
+        if (!row.spoken.isEmpty())
+            widget->setAccessibleName(row.spoken);
         if (row.bind)
             row.bind(widget);
+        if (row.labelled)
+            labels.emplace_back(qobject_cast<QLabel *>(widget), &row);
+    }
+    // Labels name their fields once all are built, whichever comes first in the table.
+    for (const auto &[label, row] : labels) {
+        QWidget *field = row->labelled();
+        if (!label || !field)
+            throw std::logic_error(row->name.toStdString() + " labels no built field");
+        label->setBuddy(field);
     }
     // Controls lie above the pictures, shapes and labels painted on their parent.
     for (QWidget *widget : windowed)

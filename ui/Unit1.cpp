@@ -98,12 +98,13 @@ constexpr int SlotTop(int k)
 constexpr int LampBottom = 16 + 57;
 static_assert(SlotTop(TExercise::WinTarget) >= LampBottom, "the progress column reaches the lamp");
 
-TRow dot(const char *group, std::size_t k, const Dot &dot)
+TRow dot(const char *group, std::size_t k, const Dot &dot, const QString &spoken)
 {
     return TRow(QStringLiteral("%1%2").arg(QLatin1String(group)).arg(k + 1), K::Circle,
         { dot.left, dot.top, 25, 25 })
         .FillPen(QColor(dot.fill), QColor(dot.outline), 3)
-        .Hidden();
+        .Hidden()
+        .Spoken(spoken);
 }
 
 } // namespace
@@ -116,15 +117,17 @@ TLayout TForm1::layout()
     TLayout rows;
     // Painted on the window, in this order.
     rows.push_back(TRow("bildbakgrund", K::Picture, { 96, 144, 690, 250 })
-                       .Picture(Pictures::path("bildbakgrund")));
-    rows.push_back(
-        TRow("bildlogo", K::Picture, { 550, 8, 233, 105 }).Picture(Pictures::path("bildlogo")));
+                       .Picture(Pictures::path("bildbakgrund"))
+                       .Spoken("Tre ovaler med prickar att räkna"));
+    rows.push_back(TRow("bildlogo", K::Picture, { 550, 8, 233, 105 })
+                       .Picture(Pictures::path("bildlogo"))
+                       .Spoken("Vovedad plus"));
     for (std::size_t k = 0; k < a.size(); ++k)
-        rows.push_back(dot("a", k, DotsA[k]).Bind(a[k]));
+        rows.push_back(dot("a", k, DotsA[k], "Prick i första talet").Bind(a[k]));
     for (std::size_t k = 0; k < b.size(); ++k)
-        rows.push_back(dot("b", k, DotsB[k]).Bind(b[k]));
+        rows.push_back(dot("b", k, DotsB[k], "Prick i andra talet").Bind(b[k]));
     for (std::size_t k = 0; k < c.size(); ++k)
-        rows.push_back(dot("c", k, DotsC[k]).Bind(c[k]));
+        rows.push_back(dot("c", k, DotsC[k], "Prick i summan").Bind(c[k]));
     rows.push_back(TRow("ResLabel", K::Label, { 104, 512, 4, 18 })
                        .AutoSize()
                        .Transparent()
@@ -139,7 +142,8 @@ TLayout TForm1::layout()
                        .Text("VAD HETER DU ?")
                        .Font("Arial", 21)
                        .Transparent()
-                       .AutoSize());
+                       .AutoSize()
+                       .LabelFor(mittnamn));
     rows.push_back(TRow("mittnamn", K::Edit, { 216, 22, 217, 30 })
                        .In(gruppnamn)
                        .Font("Arial", 24)
@@ -149,6 +153,7 @@ TLayout TForm1::layout()
                        .Accepts(storable)
                        .MaxLength(13)
                        .TabStop(0)
+                       .Spoken("Vad heter du?")
                        .Bind(mittnamn));
     rows.push_back(TRow("Gruppresultat", K::Group, { 8, -8, 73, 529 })
                        .Background(0x0000FF)
@@ -157,21 +162,25 @@ TLayout TForm1::layout()
         rows.push_back(TRow(QStringLiteral("Shape%1").arg(k), K::Square, { 24, SlotTop(k), 20, 20 })
                            .In(Gruppresultat)
                            .FillPen(White, Qt::black, 1)
+                           .Spoken(QStringLiteral("Ruta %1 i stapeln").arg(k))
                            .Bind(Shape[k - 1]));
     }
     rows.push_back(TRow("lampaslackt", K::Picture, { 8, 16, 57, 57 })
                        .In(Gruppresultat)
                        .Picture(Pictures::path("lampaslackt"))
+                       .Spoken("Lampan")
                        .Bind(lampaslackt));
     rows.push_back(TRow("lampatand", K::Picture, { 8, 16, 57, 57 })
                        .In(Gruppresultat)
                        .Picture(Pictures::path("lampatand"))
                        .Hidden()
+                       .Spoken("Lampan lyser")
                        .Bind(lampatand));
     rows.push_back(TRow("knappnollstall", K::Button, { 0, 496, 75, 25 })
                        .In(Gruppresultat)
                        .Text("0 - STÄLL")
                        .Font("Arial", 13)
+                       .Spoken("Nollställ")
                        .Bind(knappnollstall));
     rows.push_back(TRow("e3", K::Edit, { 624, 400, 65, 61 })
                        .WithBorder()
@@ -180,34 +189,40 @@ TLayout TForm1::layout()
                        .Color(Qt::black)
                        .MaxLength(2)
                        .TabStop(1)
+                       .Spoken("Ditt svar")
                        .Bind(e3));
     rows.push_back(TRow("e1", K::Edit, { 160, 400, 65, 61 })
                        .ReadOnly()
                        .Background(0xFFFF00)
                        .Font("Arial", 48)
                        .Color(Qt::black)
+                       .Spoken("Första talet")
                        .Bind(e1));
     rows.push_back(TRow("e2", K::Edit, { 376, 400, 65, 61 })
                        .ReadOnly()
                        .Background(0xFFFF00)
                        .Font("Arial", 48)
                        .Color(Qt::black)
+                       .Spoken("Andra talet")
                        .Bind(e2));
     rows.push_back(TRow("knappkolla", K::BitBtn, { 728, 416, 33, 33 })
                        .Picture(Pictures::path("knappkolla"))
+                       .Spoken("Kolla svaret")
                        .Bind(knappkolla));
     rows.push_back(TRow("plus", K::Edit, { 264, 392, 81, 61 })
                        .ReadOnly()
                        .Text("+")
                        .Background(0xFFFF00)
                        .Font("Arial", 64)
-                       .Color(Qt::black));
+                       .Color(Qt::black)
+                       .Spoken("plus"));
     rows.push_back(TRow("likamed", K::Edit, { 488, 392, 89, 61 })
                        .ReadOnly()
                        .Text("=")
                        .Background(0xFFFF00)
                        .Font("Arial", 64)
-                       .Color(Qt::black));
+                       .Color(Qt::black)
+                       .Spoken("lika med"));
     rows.push_back(TRow("gruppnytt", K::Group, { 336, 472, 153, 65 })
                        .Background(Teal)
                        .Etched()
@@ -217,6 +232,7 @@ TLayout TForm1::layout()
                        .Text("NYTT")
                        .Font("Arial", 19, true)
                        .Color(Qt::black)
+                       .Spoken("Nytt tal")
                        .Bind(knappnytt));
     return rows;
 }

@@ -17,18 +17,41 @@ TRow picture(const QString &name, QRect place)
     return TRow(name, K::Picture, place).Picture(Pictures::path(name));
 }
 
+// The scoops of ice creams 1 to 3, for a screen reader.
+const QString Scoops[] = {
+    QStringLiteral("två orange och en brun kula"),
+    QStringLiteral("en grön, en blå och en rosa kula"),
+    QStringLiteral("en gul, en röd och en blå kula"),
+};
+
+TRow iceCream(const QString &name, QRect place, int n)
+{
+    return picture(name, place).Spoken(QStringLiteral("Glass med ") + Scoops[n - 1]);
+}
+
+TRow bigIceCream(const QString &name, int n)
+{
+    return picture(name, { 288, 64, 215, 461 })
+        .Hidden()
+        .Spoken(QStringLiteral("Din glass med ") + Scoops[n - 1]);
+}
+
+TRow bitePicture(const QString &name, QRect place)
+{
+    return picture(name, place).Hidden().Spoken(QStringLiteral("Tugga"));
+}
+
 } // namespace
 
 TLayout TForm2::layout()
 {
-    const QRect big(288, 64, 215, 461);
     TLayout rows;
     // In painting order: the chosen big ice cream lies under its bites, the bites under the thanks.
-    rows.push_back(picture("glassstor3", big).Hidden().Bind(glassstor3));
-    rows.push_back(picture("glassstor1", big).Hidden().Bind(glassstor1));
-    rows.push_back(picture("glass1liten", { 56, 172, 115, 247 }).Bind(glass1liten));
-    rows.push_back(picture("glass2liten", { 328, 172, 115, 247 }).Bind(glass2liten));
-    rows.push_back(picture("glass3liten", { 608, 172, 115, 247 }).Bind(glass3liten));
+    rows.push_back(bigIceCream("glassstor3", 3).Bind(glassstor3));
+    rows.push_back(bigIceCream("glassstor1", 1).Bind(glassstor1));
+    rows.push_back(iceCream("glass1liten", { 56, 172, 115, 247 }, 1).Bind(glass1liten));
+    rows.push_back(iceCream("glass2liten", { 328, 172, 115, 247 }, 2).Bind(glass2liten));
+    rows.push_back(iceCream("glass3liten", { 608, 172, 115, 247 }, 3).Bind(glass3liten));
     // Opaque, so the text stands on the window's black.
     rows.push_back(TRow("Label1", K::Label, { 112, 40, 532, 72 })
                        .Text(QStringLiteral("VÄLJ EN GLASS !"))
@@ -36,27 +59,28 @@ TLayout TForm2::layout()
                        .Color(Red)
                        .AutoSize()
                        .Bind(Label1));
-    rows.push_back(picture("glassstor2", big).Hidden().Bind(glassstor2));
+    rows.push_back(bigIceCream("glassstor2", 2).Bind(glassstor2));
     const QRect a(347, 65, 110, 62), b(288, 73, 115, 152), c(326, 74, 177, 186);
-    rows.push_back(picture("m1a", a).Hidden().Bind(m1a));
-    rows.push_back(picture("m2a", a).Hidden().Bind(m2a));
-    rows.push_back(picture("m3a", a).Hidden().Bind(m3a));
-    rows.push_back(picture("m1b", b).Hidden().Bind(m1b));
-    rows.push_back(picture("m2b", b).Hidden().Bind(m2b));
-    rows.push_back(picture("m3b", b).Hidden().Bind(m3b));
-    rows.push_back(picture("m1c", c).Hidden().Bind(m1c));
-    rows.push_back(picture("m2c", c).Hidden().Bind(m2c));
-    rows.push_back(picture("m3c", c).Hidden().Bind(m3c));
-    rows.push_back(picture("m2d", { 288, 181, 213, 156 }).Hidden().Bind(m2d));
-    rows.push_back(picture("m2e", { 289, 268, 197, 168 }).Hidden().Bind(m2e));
+    rows.push_back(bitePicture("m1a", a).Bind(m1a));
+    rows.push_back(bitePicture("m2a", a).Bind(m2a));
+    rows.push_back(bitePicture("m3a", a).Bind(m3a));
+    rows.push_back(bitePicture("m1b", b).Bind(m1b));
+    rows.push_back(bitePicture("m2b", b).Bind(m2b));
+    rows.push_back(bitePicture("m3b", b).Bind(m3b));
+    rows.push_back(bitePicture("m1c", c).Bind(m1c));
+    rows.push_back(bitePicture("m2c", c).Bind(m2c));
+    rows.push_back(bitePicture("m3c", c).Bind(m3c));
+    rows.push_back(bitePicture("m2d", { 288, 181, 213, 156 }).Bind(m2d));
+    rows.push_back(bitePicture("m2e", { 289, 268, 197, 168 }).Bind(m2e));
     // Covers the last of the cone; it reaches below the client area.
-    rows.push_back(picture("m2f", { 297, 316, 200, 400 }).Hidden().Bind(m2f));
+    rows.push_back(bitePicture("m2f", { 297, 316, 200, 400 }).Bind(m2f));
     rows.push_back(TRow("labeltack", K::Label, { 160, 232, 448, 107 })
                        .Text(QStringLiteral("T A C K !!!"))
                        .Font("Arial", 96)
                        .Color(Red)
                        .AutoSize()
                        .Hidden()
+                       .Spoken(QStringLiteral("Tack!"))
                        .Bind(labeltack));
     return rows;
 }
