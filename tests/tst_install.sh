@@ -85,10 +85,15 @@ start() {
         >"$work/game.log" 2>&1 &
     game_pid=$!
 }
+# Ends the game as a logout or kill does, which writes its record; game_status is its exit status.
 stop() {
     kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
+    game_status=0
+    wait "$game_pid" 2>/dev/null || game_status=$?
     game_pid=
+}
+records() {
+    grep -c '^Resultat f' "$1" 2>/dev/null || true
 }
 # The game is up when the launcher has become the installed program, in the game folder
 # ($1), and still runs some seconds ($2) later.
@@ -136,6 +141,8 @@ if xvfb=$(command -v Xvfb) && command -v xwininfo >/dev/null; then
     # Looked at while the game runs: ending it (stop's SIGTERM) writes its record.
     [ -f "$folder/Res.zub" ] && [ ! -s "$folder/Res.zub" ] || fail "no empty Res.zub on first use"
     stop
+    [ "$game_status" -eq 0 ] || fail "the game ended with $game_status: $(cat "$work/game.log")"
+    [ "$(records "$folder/Res.zub")" -eq 1 ] || fail "the game's record is not in the game folder"
 else
     fail "Xvfb and xwininfo are needed (deps/test.txt)"
 fi
@@ -149,6 +156,8 @@ start
 expect_game_in "$folder"
 cmp -s "$work/results" "$folder/Res.zub" || fail "the launcher changed an existing Res.zub"
 stop
+cmp -s -n "$(wc -c <"$work/results")" "$work/results" "$folder/Res.zub" \
+    && [ "$(records "$folder/Res.zub")" -eq 2 ] || fail "the record did not follow the earlier one"
 expect_sounds_in "$folder"
 
 # Without XDG_DATA_HOME, and with a relative one (which is not valid), the game folder is in
