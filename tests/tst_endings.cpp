@@ -8,7 +8,11 @@
 
 #include <QProcess>
 
+#include <X11/ICE/ICElib.h>
+#include <X11/SM/SMlib.h>
 #include <csignal>
+#include <cstring>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,20 +128,26 @@ public:
         QFile file(dir.filePath(ResultsFileName));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    /// Starts the game in the folder, with the C locale's date; waits until it handles signals.
-    void start(QProcess &game, const QString &platform, const QByteArray &display = {})
+    /// Starts the game in the folder, with the C locale's date, and unless told otherwise
+    /// waits until it handles signals, which it does once it runs.
+    void start(QProcess &game, const QString &platform, const QByteArray &display = {},
+        const QProcessEnvironment &extra = {}, bool wait = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", platform);
         env.insert("SDL_AUDIODRIVER", "dummy");
         env.insert("LC_ALL", "C");
+        env.remove("SESSION_MANAGER");
         if (!display.isEmpty())
             env.insert("DISPLAY", QString::fromLatin1(display));
+        env.insert(extra);
         game.setProcessEnvironment(env);
         game.setWorkingDirectory(dir.path());
         game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         game.start(QStringLiteral(VOVEDAD_BINARY), QStringList());
         QVERIFY(game.waitForStarted());
+        if (!wait)
+            return;
         QElapsedTimer clock;
         clock.start();
         while (!Catches(game.processId(), SIGTERM) && clock.elapsed() < 10000)
@@ -145,6 +155,187 @@ public:
         QVERIFY2(Catches(game.processId(), SIGTERM), "the game never took its signals");
     }
     QTemporaryDir dir;
+};
+
+/// A virtual X display for the length of a test.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        m_xvfb.start(
+            "Xvfb", { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24" });
+        if (m_xvfb.waitForStarted() && m_xvfb.waitForReadyRead(10000))
+            name = ":" + m_xvfb.readAllStandardOutput().trimmed();
+    }
+    ~VirtualDisplay() { end(); }
+    void end()
+    {
+        m_xvfb.kill();
+        m_xvfb.waitForFinished(5000);
+    }
+    /// Waits until the game's main window is on the display.
+    bool waitForMainWindow() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            QProcess xwininfo;
+            xwininfo.setStandardOutputFile(QProcess::nullDevice());
+            xwininfo.setStandardErrorFile(QProcess::nullDevice());
+            xwininfo.start("xwininfo", { "-display", name, "-name", "VOVEDAD +" });
+            if (xwininfo.waitForFinished() && xwininfo.exitCode() == 0)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    QByteArray name; ///< empty when Xvfb could not start
+
+private:
+    QProcess m_xvfb;
+};
+
+/// A session manager of the X session protocol, as a desktop runs one, for one client: it lets
+/// the client register, asks it to save itself and to die, and keeps what it answers.
+class FakeSessionManager
+{
+public:
+    FakeSessionManager()
+    {
+        char error[256] = "";
+        static const bool initialized = SmsInitialize("vovedad-test", "1.0",
+            &FakeSessionManager::newClient, nullptr, acceptAnyHost, sizeof error, error);
+        QVERIFY2(initialized, error);
+        QVERIFY2(IceListenForConnections(&m_count, &m_listening, sizeof error, error), error);
+        for (int i = 0; i < m_count; ++i)
+            IceSetHostBasedAuthProc(m_listening[i], acceptAnyHost);
+        char *ids = IceComposeNetworkIdList(m_count, m_listening);
+        networkIds = ids;
+        std::free(ids);
+        s_current = this;
+    }
+    ~FakeSessionManager()
+    {
+        if (m_sms)
+            SmsCleanUp(m_sms);
+        if (m_ice) {
+            IceSetShutdownNegotiation(m_ice, False);
+            IceCloseConnection(m_ice);
+        }
+        IceFreeListenObjs(m_count, m_listening);
+        s_current = nullptr;
+    }
+
+    /// Answers the client until done() holds or ms pass; returns done().
+    bool serve(const std::function<bool()> &done, int ms = 10000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) {
+            std::vector<pollfd> fds;
+            for (int i = 0; i < m_count; ++i)
+                fds.push_back({ IceGetListenConnectionNumber(m_listening[i]), POLLIN, 0 });
+            if (m_ice)
+                fds.push_back({ IceConnectionNumber(m_ice), POLLIN, 0 });
+            if (::poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            for (int i = 0; i < m_count; ++i) {
+                if (!(fds[i].revents & POLLIN) || m_ice)
+                    continue;
+                IceAcceptStatus status;
+                m_ice = IceAcceptConnection(m_listening[i], &status);
+                while (m_ice && IceConnectionStatus(m_ice) == IceConnectPending)
+                    IceProcessMessages(m_ice, nullptr, nullptr);
+            }
+            if (m_ice && fds.size() > std::size_t(m_count) && fds.back().revents) {
+                const IceProcessMessagesStatus status = IceProcessMessages(m_ice, nullptr, nullptr);
+                if (status != IceProcessMessagesSuccess) {
+                    gone = true;
+                    SmsCleanUp(std::exchange(m_sms, nullptr));
+                    IceSetShutdownNegotiation(m_ice, False);
+                    IceCloseConnection(std::exchange(m_ice, nullptr));
+                }
+            }
+        }
+        return done();
+    }
+    /// Asks the client to save itself, as at a logout (shutdown) or a checkpoint.
+    void saveYourself(int saveType, bool shutdown)
+    {
+        saved = false;
+        SmsSaveYourself(m_sms, saveType, shutdown, SmInteractStyleNone, False);
+    }
+    void die() { SmsDie(m_sms); }
+
+    QByteArray networkIds;
+    bool registered = false;
+    bool saved = false; ///< the client said it is done saving
+    bool savedWell = false; ///< and that it succeeded
+    bool gone = false; ///< the client closed its connection
+    int restartHint = -1;
+
+private:
+    static Bool acceptAnyHost(char *) { return True; }
+
+    static Status newClient(
+        SmsConn sms, SmPointer, unsigned long *mask, SmsCallbacks *callbacks, char **)
+    {
+        FakeSessionManager *self = s_current;
+        self->m_sms = sms;
+        *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask
+            | SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask
+            | SmsSaveYourselfDoneProcMask | SmsCloseConnectionProcMask | SmsSetPropertiesProcMask
+            | SmsDeletePropertiesProcMask | SmsGetPropertiesProcMask;
+        *callbacks = {};
+        callbacks->register_client.callback = [](SmsConn sms, SmPointer, char *previous) -> Status {
+            char *id = SmsGenerateClientID(sms);
+            SmsRegisterClientReply(sms, id);
+            std::free(id);
+            std::free(previous);
+            s_current->registered = true;
+            // A new client first saves its state, as session managers ask.
+            SmsSaveYourself(sms, SmSaveLocal, False, SmInteractStyleNone, False);
+            return 1;
+        };
+        callbacks->interact_request.callback
+            = [](SmsConn sms, SmPointer, int) { SmsInteract(sms); };
+        callbacks->interact_done.callback = [](SmsConn, SmPointer, Bool) {};
+        callbacks->save_yourself_request.callback
+            = [](SmsConn, SmPointer, int, Bool, int, Bool, Bool) {};
+        callbacks->save_yourself_phase2_request.callback
+            = [](SmsConn sms, SmPointer) { SmsSaveYourselfPhase2(sms); };
+        callbacks->save_yourself_done.callback = [](SmsConn, SmPointer, Bool success) {
+            s_current->saved = true;
+            s_current->savedWell = success;
+        };
+        callbacks->close_connection.callback = [](SmsConn, SmPointer, int count, char **reasons) {
+            s_current->gone = true;
+            SmFreeReasons(count, reasons);
+        };
+        callbacks->set_properties.callback = [](SmsConn, SmPointer, int count, SmProp **props) {
+            for (int i = 0; i < count; ++i) {
+                if (std::strcmp(props[i]->name, SmRestartStyleHint) == 0 && props[i]->num_vals > 0)
+                    s_current->restartHint = *static_cast<unsigned char *>(props[i]->vals[0].value);
+                SmFreeProperty(props[i]);
+            }
+            std::free(props);
+        };
+        callbacks->delete_properties.callback = [](SmsConn, SmPointer, int count, char **names) {
+            for (int i = 0; i < count; ++i)
+                std::free(names[i]);
+            std::free(names);
+        };
+        callbacks->get_properties.callback
+            = [](SmsConn sms, SmPointer) { SmsReturnProperties(sms, 0, nullptr); };
+        return 1;
+    }
+
+    static inline FakeSessionManager *s_current = nullptr;
+    int m_count = 0;
+    IceListenObj *m_listening = nullptr;
+    IceConn m_ice = nullptr;
+    SmsConn m_sms = nullptr;
 };
 
 } // namespace
@@ -292,34 +483,58 @@ private slots:
 
     void displayGoingAwayLeavesTheRecord()
     {
-        QProcess xvfb;
-        xvfb.start(
-            "Xvfb", { "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24" });
-        if (!xvfb.waitForStarted())
+        VirtualDisplay display;
+        if (display.name.isEmpty())
             QSKIP("no Xvfb (package xvfb)");
-        QVERIFY(xvfb.waitForReadyRead(10000));
-        const QByteArray display = ":" + xvfb.readAllStandardOutput().trimmed();
-
         GameFolder folder;
         QProcess game;
-        folder.start(game, "xcb", display);
-        // The main window is on the display before it goes.
-        QElapsedTimer clock;
-        clock.start();
-        const auto mapped = [&display] {
-            QProcess xwininfo;
-            xwininfo.setStandardOutputFile(QProcess::nullDevice());
-            xwininfo.setStandardErrorFile(QProcess::nullDevice());
-            xwininfo.start("xwininfo", { "-display", display, "-name", "VOVEDAD +" });
-            return xwininfo.waitForFinished() && xwininfo.exitCode() == 0;
-        };
-        while (!mapped() && clock.elapsed() < 10000)
-            QThread::msleep(50);
-        xvfb.kill();
-        QVERIFY(xvfb.waitForFinished(5000));
+        folder.start(game, "xcb", display.name);
+        QVERIFY(display.waitForMainWindow());
+        display.end();
         // The toolkit ends the program itself, with exit(); the record is written on the way.
         QVERIFY(game.waitForFinished(10000));
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(folder.results(), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
+    }
+
+    void logoutEndsTheGameThroughTheSessionManager_data()
+    {
+        QTest::addColumn<bool>("commitFirst");
+        QTest::newRow("save, then die") << true;
+        QTest::newRow("die alone") << false;
+    }
+    void logoutEndsTheGameThroughTheSessionManager()
+    {
+        QFETCH(bool, commitFirst);
+        VirtualDisplay display;
+        if (display.name.isEmpty())
+            QSKIP("no Xvfb (package xvfb)");
+        FakeSessionManager manager;
+        GameFolder folder;
+        QProcessEnvironment env;
+        env.insert("SESSION_MANAGER", QString::fromLatin1(manager.networkIds));
+        env.insert("ICEAUTHORITY", folder.dir.filePath("no-iceauthority"));
+        QProcess game;
+        folder.start(game, "xcb", display.name, env, false);
+        QVERIFY(manager.serve([&] { return manager.registered && manager.saved; }));
+        QVERIFY(manager.serve([&] { return Catches(game.processId(), SIGTERM); }));
+        QVERIFY(display.waitForMainWindow());
+        // The checkpoint a new client makes is no ending.
+        QCOMPARE(game.state(), QProcess::Running);
+        QCOMPARE(folder.results(), Old);
+
+        if (commitFirst) {
+            manager.saveYourself(SmSaveBoth, true);
+            QVERIFY(manager.serve([&] { return manager.saved; }));
+            QVERIFY(manager.savedWell);
+            QCOMPARE(manager.restartHint, int(SmRestartNever));
+            QCOMPARE(folder.results(), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
+        }
+        manager.die();
+        QVERIFY(manager.serve([&] { return manager.gone; }));
+        QVERIFY(game.waitForFinished(10000));
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), 0);
         QCOMPARE(folder.results(), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
     }
 };
