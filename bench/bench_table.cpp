@@ -314,9 +314,12 @@ public:
         for (char **e = environ; *e; ++e) {
             const std::string s = *e;
             if (s.rfind("LD_PRELOAD=", 0) && s.rfind("BENCH_REPORT_FD=", 0)
-                && s.rfind("SDL_AUDIODRIVER=", 0) && s.rfind("QT_QPA_PLATFORM=", 0))
+                && s.rfind("SDL_AUDIODRIVER=", 0) && s.rfind("QT_QPA_PLATFORM=", 0)
+                && s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0))
                 env.push_back(s);
         }
+        // Without a session bus D-Bus would start dbus-launch, as no desktop makes it do.
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent");
         env.push_back("LD_PRELOAD=" + o.hook);
         env.push_back("BENCH_REPORT_FD=3");
         env.push_back("SDL_AUDIODRIVER=dummy");

@@ -2,7 +2,8 @@
 // descriptor in BENCH_REPORT_FD, when the first frame goes to the X server and how long each
 // sound takes from the play call to the first non-silent samples handed to the device.
 //
-//   frame <ns>            CLOCK_MONOTONIC of the first image request
+//   frame <ns>            CLOCK_MONOTONIC of the first image request (with BENCH_EXIT_AT_FRAME
+//                         set, the program then ends at once: for profiling start-up alone)
 //   play <ns> <latency>   a play call at <ns>, its first non-silent samples <latency> ns later;
 //                         a play that opened the device counts from the opening
 //   close <ns>            how long closing the audio device took
@@ -53,8 +54,12 @@ std::atomic<bool> framed { false };
 
 void Framed()
 {
-    if (!framed.exchange(true))
-        Report("frame %lld\n", Now());
+    if (framed.exchange(true))
+        return;
+    Report("frame %lld\n", Now());
+    // For profiling start-up alone.
+    if (std::getenv("BENCH_EXIT_AT_FRAME"))
+        _exit(0);
 }
 
 // The library's own function. A library that came with a plugin loaded privately is not in
