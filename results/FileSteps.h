@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
-#include <cerrno>
 #include <chrono>
 
 // The file-system steps of loading and safely saving the results file. A save holds the
