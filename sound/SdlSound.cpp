@@ -219,7 +219,17 @@ Mix_Chunk *SdlAudioDevice::Load(const std::string &fileName)
         SDL_SetError("%s", error.c_str());
         return nullptr;
     }
-    return Mix_LoadWAV(fileName.c_str());
+    // Opened here and not by the mixer, which leaves the file open when it cannot tell what a
+    // file of a few bytes holds.
+    SDL_RWops *file = SDL_RWFromFile(fileName.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    Mix_Chunk *chunk = Mix_LoadWAV_RW(file, 0);
+    const std::string why = chunk ? std::string() : SDL_GetError();
+    SDL_RWclose(file);
+    if (!chunk)
+        SDL_SetError("%s", why.c_str());
+    return chunk;
 }
 
 void SdlAudioDevice::Free(Mix_Chunk *chunk)
@@ -320,8 +330,11 @@ std::unique_ptr<ISoundPlayer> SdlSoundService::Open(const std::string &fileName)
         FailToOpen(fileName, "file not found");
     if (fs::is_directory(status))
         FailToOpen(fileName, "it is a folder, not a file");
+    // A named pipe or a device would be read until it ends, perhaps never: start-up would hang.
+    if (!fs::is_regular_file(status))
+        FailToOpen(fileName, "it is not a plain file");
     // Told apart before SDL reads the file, so that the message says plainly what is wrong.
-    if (fs::is_regular_file(status) && fs::file_size(path, error) == 0 && !error)
+    if (fs::file_size(path, error) == 0 && !error)
         FailToOpen(fileName, "the file is empty");
 
     if (!m_device)

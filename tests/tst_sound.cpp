@@ -1,35 +1,61 @@
 #include "sound/SdlSound.h"
 #include "sound/SoundPlayer.h"
+#include "tests/SoundFiles.h"
 
 #include <QtTest>
 
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A mono 16-bit 22050 Hz PCM wave of a soft tone, written byte by byte. Sounds that are
-// only looked at while playing are made long, so that a slow machine cannot end them early.
+// A mono 16-bit 22050 Hz wave of a soft tone. Sounds that are only looked at while playing are
+// made long, so that a slow machine cannot end them early.
 QByteArray Wave(int milliseconds, double frequency = 440.0)
 {
-    const int rate = 22050;
-    const int samples = rate * milliseconds / 1000;
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + 2 * samples);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(2 * rate)
-        << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(2 * samples);
-    for (int i = 0; i < samples; ++i)
-        out << qint16(8000 * std::sin(2 * M_PI * frequency * i / rate));
-    return data;
+    ToneShape shape;
+    shape.milliseconds = milliseconds;
+    shape.frequency = frequency;
+    return Wave(shape);
+}
+
+QByteArray Fixture(const QString &name)
+{
+    QFile file(QStringLiteral(SOUND_FIXTURES "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray RandomBytes(int size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(random.bounded(256));
+    return bytes;
+}
+
+QByteArray WithHeader(QByteArray wave, int offset, QByteArrayView value)
+{
+    wave.replace(offset, value.size(), value.toByteArray());
+    return wave;
+}
+
+QByteArray Le16(quint16 v)
+{
+    QByteArray bytes;
+    bytes.append(char(v & 0xFF)).append(char(v >> 8));
+    return bytes;
+}
+
+QByteArray Le32(quint32 v)
+{
+    return Le16(quint16(v & 0xFFFF)) + Le16(quint16(v >> 16));
 }
 
 void WriteFile(const QString &name, const QByteArray &bytes)
@@ -111,6 +137,9 @@ private slots:
 
     void aFileThatCannotBeOpenedThrowsNamingItAndWhy_data();
     void aFileThatCannotBeOpenedThrowsNamingItAndWhy();
+    void everyKindOfFileEitherPlaysOrIsRefusedByName_data();
+    void everyKindOfFileEitherPlaysOrIsRefusedByName();
+    void aNamedPipeIsRefusedWithoutWaitingForAWriter();
     void anOpenedSoundWaitsForPlay();
     void aSecondPlayWhilePlayingDoesNotRestart();
     void playAfterTheEndPlaysAgainFromTheStart();
@@ -189,6 +218,93 @@ void TestSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy()
         const QString what = QString::fromStdString(error.what());
         QVERIFY2(what.startsWith(message), qPrintable(what));
     }
+}
+
+void TestSdlSound::everyKindOfFileEitherPlaysOrIsRefusedByName_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("plays");
+
+    const auto tone = [](int rate, int channels, int bits) {
+        ToneShape shape;
+        shape.rate = rate;
+        shape.channels = channels;
+        shape.bits = bits;
+        return Wave(shape);
+    };
+    const QByteArray plain = tone(22050, 1, 16);
+    QTest::newRow("22 kHz mono 16-bit") << plain << true;
+    QTest::newRow("8-bit") << tone(22050, 1, 8) << true;
+    QTest::newRow("24-bit") << tone(22050, 1, 24) << true;
+    QTest::newRow("32-bit float") << tone(22050, 1, 32) << true;
+    QTest::newRow("stereo") << tone(22050, 2, 16) << true;
+    QTest::newRow("44.1 kHz") << tone(44100, 1, 16) << true;
+    QTest::newRow("48 kHz") << tone(48000, 1, 16) << true;
+    QTest::newRow("8-bit stereo 48 kHz") << tone(48000, 2, 8) << true;
+    QTest::newRow("AIFF") << Aiff(ToneShape()) << true;
+    QTest::newRow("FLAC") << Fixture("tone.flac") << true;
+    QTest::newRow("Ogg Vorbis") << Fixture("tone.ogg") << true;
+    QTest::newRow("Sun audio") << Fixture("tone.au") << false;
+    QTest::newRow("samples cut short") << plain.left(plain.size() / 2) << true;
+    QTest::newRow("header cut short") << plain.left(30) << false;
+    QTest::newRow("no format chunk") << plain.left(12) + plain.mid(36) << false;
+    QTest::newRow("no channels") << WithHeader(plain, 22, Le16(0)) << false;
+    QTest::newRow("rate 0") << WithHeader(plain, 24, Le32(0)) << false;
+    QTest::newRow("unknown encoding") << WithHeader(plain, 20, Le16(0x7777)) << false;
+    QTest::newRow("data longer than the file") << WithHeader(plain, 40, Le32(0x7FFFFFF0)) << true;
+    QTest::newRow("text") << QByteArray("Hej! Det h\xE4r \xE4r ingen ljudfil.\r\n") << false;
+    QTest::newRow("a few bytes of text") << QByteArray("inget ljud\n") << false;
+    QTest::newRow("one random byte") << RandomBytes(1, 1) << false;
+    QTest::newRow("random bytes") << RandomBytes(4096, 2) << false;
+    QTest::newRow("random bytes after RIFF") << "RIFF" + RandomBytes(4096, 3) << false;
+    QTest::newRow("random bytes after a wave header")
+        << plain.left(44) + RandomBytes(16384, 4) << true;
+}
+
+void TestSdlSound::everyKindOfFileEitherPlaysOrIsRefusedByName()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, plays);
+    QVERIFY(!content.isEmpty());
+    WriteFile(u"smack.wav"_s, content);
+    std::unique_ptr<ISoundPlayer> player;
+    QString refusal;
+    try {
+        player = m_service->Open("smack.wav");
+    } catch (const ESoundOpenError &error) {
+        refusal = QString::fromStdString(error.what());
+    }
+    if (!plays) {
+        QVERIFY2(!player, "the file was opened");
+        QVERIFY2(refusal.startsWith(u"Cannot open sound file smack.wav: "), qPrintable(refusal));
+        return;
+    }
+    QVERIFY2(player, qPrintable(refusal));
+    player->Play();
+    QVERIFY(player->IsPlaying());
+    QVERIFY(Sdl(player).PlayError().empty());
+    QCOMPARE(Sdl(player).StartCount(), 1);
+}
+
+void TestSdlSound::aNamedPipeIsRefusedWithoutWaitingForAWriter()
+{
+    QCOMPARE(mkfifo("tack.wav", 0600), 0);
+    auto opening = std::async(std::launch::async, [this] {
+        try {
+            m_service->Open("tack.wav");
+        } catch (const ESoundOpenError &error) {
+            return QString::fromStdString(error.what());
+        }
+        return QString();
+    });
+    if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Let the waiting read see an empty pipe, so the test can end and say why.
+        const int writer = open("tack.wav", O_WRONLY);
+        close(writer);
+        opening.wait();
+        QFAIL("opening a named pipe waited for a writer");
+    }
+    QCOMPARE(opening.get(), u"Cannot open sound file tack.wav: it is not a plain file"_s);
 }
 
 void TestSdlSound::anOpenedSoundWaitsForPlay()

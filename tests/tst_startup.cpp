@@ -1,5 +1,7 @@
 #include "app/Operations.h"
+#include "sound/SdlSound.h"
 #include "sound/SoundPlayer.h"
+#include "tests/SoundFiles.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -119,6 +121,65 @@ private slots:
             = { "rätt.wav", "fel.wav", "vinner.wav", "g1.wav", "namvg.wav", "smack.wav" };
         QCOMPARE(opened, upToTheMissingOne);
         QVERIFY(Form3 == nullptr);
+        QVERIFY(Form4 == nullptr);
+    }
+
+    // With the real sound service: a file either plays, or start-up stops with a report
+    // naming it, and the windows after its own are not created.
+    void eachSoundFileEitherStartsOrStopsStartUpNamingIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("starts");
+        ToneShape eightBit;
+        eightBit.bits = 8;
+        ToneShape stereo48k;
+        stereo48k.rate = 48000;
+        stereo48k.channels = 2;
+        const QByteArray wave = Wave(ToneShape());
+        QTest::newRow("8-bit") << QStringLiteral("rätt.wav") << Wave(eightBit) << true;
+        QTest::newRow("48 kHz stereo") << QStringLiteral("tack.wav") << Wave(stereo48k) << true;
+        QTest::newRow("AIFF") << QStringLiteral("g1.wav") << Aiff(ToneShape()) << true;
+        QTest::newRow("text") << QStringLiteral("fel.wav") << QByteArray("inget ljud\n") << false;
+        QTest::newRow("empty") << QStringLiteral("vinner.wav") << QByteArray("") << false;
+        QTest::newRow("header cut short") << QStringLiteral("smack.wav") << wave.left(30) << false;
+        QTest::newRow("samples without a header")
+            << QStringLiteral("namvg.wav") << QByteArray(3000, '\x5A') + wave.mid(44) << false;
+    }
+    void eachSoundFileEitherStartsOrStopsStartUpNamingIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, starts);
+        UiFixture fixture;
+        fixture.writeResults(QByteArray());
+        ToneShape shortTone;
+        shortTone.milliseconds = 100;
+        for (const char *sound : { "rätt.wav", "fel.wav", "vinner.wav", "g1.wav", "namvg.wav",
+                 "smack.wav", "tack.wav" }) {
+            QFile file(QString::fromUtf8(sound));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QString::fromUtf8(sound) == name ? content : Wave(shortTone));
+        }
+
+        QString report;
+        try {
+            TServices services = fixture.services();
+            services.sound = std::make_shared<SdlSoundService>();
+            CreateForms(services);
+        } catch (const ESoundOpenError &error) {
+            report = StartupReportText(error, "vovedad", nullptr);
+        }
+        if (starts) {
+            QVERIFY2(report.isEmpty(), qPrintable(report));
+            QVERIFY(Form4 != nullptr);
+            return;
+        }
+        QVERIFY2(report.startsWith(
+                     QStringLiteral("Exception ESoundOpenError in module vovedad at 00000000.\n"
+                                    "Cannot open sound file %1: ")
+                         .arg(name)),
+            qPrintable(report));
         QVERIFY(Form4 == nullptr);
     }
 
