@@ -1,5 +1,8 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs the whole suite headless.
+# Installs what is missing, builds, and runs the whole suite headless three ways: as the game
+# is built (build/ci), under the address and undefined-behaviour sanitizers (the asan preset),
+# and each fuzzer for a few seconds (the fuzz preset; VOVEDAD_FUZZ_SECONDS sets how many).
+# Extra arguments go to every ctest run, for example -R mainwindow.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/install-deps.sh" build game test
@@ -12,6 +15,18 @@ build="$here/build/ci"
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVEDAD_WERROR=ON >/dev/null
 fi
+cd "$here"
+for preset in asan fuzz; do
+    [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
+done
 cmake --build "$build" --parallel "$(nproc)"
-cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+cmake --build --preset asan --parallel "$(nproc)"
+cmake --build --preset fuzz --parallel "$(nproc)"
+
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+echo "== the suite"
+(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+echo "== the suite under the sanitizers"
+ctest --preset asan --parallel "$(nproc)" "$@"
+echo "== the fuzzers"
+VOVEDAD_FUZZ_SECONDS="${VOVEDAD_FUZZ_SECONDS:-3}" ctest --preset fuzz --parallel 3 "$@"
