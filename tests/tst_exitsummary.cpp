@@ -157,18 +157,36 @@ private slots:
         QCOMPARE(fixture.readResults().count("\r\n"), 4);
     }
 
+    // Every step of the save, on a full disk and on a failing one.
     void failedSaveKeepsTheOldFileAndTheGameOpen_data()
     {
         QTest::addColumn<FileStep>("step");
+        QTest::addColumn<int>("error");
         QTest::addColumn<QString>("message");
-        QTest::newRow("create") << FileStep::CreateTemp << "Cannot create file Res.zub.";
-        QTest::newRow("write") << FileStep::Write << "Stream write error.";
-        QTest::newRow("sync") << FileStep::Sync << "Stream write error.";
-        QTest::newRow("rename") << FileStep::Rename << "Stream write error.";
+        const QString open = QStringLiteral("Cannot open file Res.zub.");
+        const QString create = QStringLiteral("Cannot create file Res.zub.");
+        const QString write = QStringLiteral("Stream write error.");
+        const std::tuple<FileStep, const char *, QString> steps[] = {
+            { FileStep::Lock, "lock", open },
+            { FileStep::Open, "open", open },
+            { FileStep::Read, "read", open },
+            { FileStep::CreateTemp, "create", create },
+            { FileStep::Write, "write", write },
+            { FileStep::Sync, "sync", write },
+            { FileStep::Close, "flush and close", write },
+            { FileStep::Rename, "rename", write },
+            { FileStep::SyncDir, "folder sync", write },
+        };
+        for (const auto &[step, name, message] : steps) {
+            for (const auto &[error, why] : { std::pair { ENOSPC, "disk full" }, { EIO, "I/O" } })
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, why)))
+                    << step << error << message;
+        }
     }
     void failedSaveKeepsTheOldFileAndTheGameOpen()
     {
         QFETCH(FileStep, step);
+        QFETCH(int, error);
         QFETCH(QString, message);
         UiFixture fixture;
         const QByteArray old
@@ -176,7 +194,7 @@ private slots:
         fixture.writeResults(old);
         fixture.create();
         Show(Form1);
-        fixture.fileSteps->FailAt({ step });
+        fixture.fileSteps->FailAt({ step }, error);
 
         int loopEnded = -1;
         QTimer::singleShot(0, [] { Form1->findChild<QAction *>("Avsluta2")->trigger(); });
@@ -189,14 +207,19 @@ private slots:
         QCOMPARE(fixture.reporter->errors, QStringList { message });
         QCOMPARE(fixture.readResults(), old);
         QVERIFY(Form1->isVisible());
-        QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files), QStringList { "Res.zub" });
+        QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { "Res.zub" });
 
-        // Closing again, with the disk working, writes the summary from the start.
+        // Closing again, with the disk working, writes the summary from the start, once.
         fixture.fileSteps->FailAt({});
         QTimer::singleShot(0, [] { Close(Form1); });
         QCOMPARE(QApplication::exec(), 0);
-        QCOMPARE(fixture.readResults().left(old.size()), old);
-        QCOMPARE(fixture.readResults().count("\r\n"), 8);
+        const QByteArray saved = fixture.readResults();
+        QCOMPARE(saved.left(old.size()), old);
+        QCOMPARE(saved.count("\r\n"), 8);
+        QCOMPARE(saved.mid(old.size()).count("Resultat f\xF6r: "), 1);
+        QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { "Res.zub" });
     }
 
     void fifoInTheFilesPlaceIsAnErrorBoxAtOnce()
