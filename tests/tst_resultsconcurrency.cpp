@@ -1,6 +1,7 @@
 #include "results/DateFormat.h"
 #include "results/FileSteps.h"
 #include "results/ResultsFile.h"
+#include "testing/DyingFileSteps.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -12,7 +13,7 @@
 #include <unistd.h>
 
 // Games as separate processes on one results file of 100,000 records: two ending at the same
-// moment, and games killed in the middle of their save.
+// moment, and games killed in the middle of their save, at random moments and at every step.
 
 namespace {
 
@@ -83,6 +84,23 @@ pid_t StartSave(const QList<QByteArray> &record, const int *go, TDiskOptions opt
         code = 1;
     }
     ::_exit(code);
+}
+
+/// A game's exit summary in a process of its own that kills itself at the moment of the step.
+pid_t StartDyingSave(const QList<QByteArray> &record, TDiskOptions options, FileStep step,
+    TDyingFileSteps::Moment moment)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    try {
+        TDiskFileSteps disk(options);
+        TDyingFileSteps dying(disk, step, moment);
+        AppendSummary(ResultsFileName, record, dying);
+    } catch (...) {
+        ::_exit(1);
+    }
+    ::_exit(0);
 }
 
 int Wait(pid_t pid)
@@ -164,34 +182,93 @@ private slots:
             QCOMPARE(Wait(StartSave(kim, nullptr, options)), 0);
             saveUs = std::max(saveUs, clock.nsecsElapsed() / 1000);
         }
+        // A save timed while the machine was busy is longer than the later ones: each kill that
+        // comes too late narrows the window, so that the kills keep falling inside saves.
+        qint64 windowUs = saveUs + saveUs / 5;
 
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
         int leftBehind = 0;
         int killed = 0;
-        for (int round = 0; round < 200; ++round) {
+        QByteArray before = ReadAll(ResultsFileName); // with the records of the timed saves
+        // Until 200 kills have fallen inside a save; a busy machine lets more saves end first.
+        for (int round = 0; killed < 200 && round < 1000; ++round) {
             const pid_t pid = StartSave(kim, nullptr, options);
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(random.bounded(saveUs + saveUs / 5)));
+            std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(windowUs)));
             ::kill(pid, SIGKILL);
             const int status = Wait(pid);
-            killed += WIFSIGNALED(status) ? 1 : 0;
+            if (WIFSIGNALED(status))
+                ++killed;
+            else
+                windowUs = std::max<qint64>(windowUs * 3 / 4, 100);
             leftBehind += FolderEntries().size() > 1 ? 1 : 0;
 
-            // Whatever the kill interrupted, the file holds whole records only.
+            // Whatever the kill interrupted, the file is the whole old one or the whole new one.
             const QByteArray now = ReadAll(ResultsFileName);
-            const qsizetype added = now.size() - base.size();
-            QVERIFY2(added >= 0 && added % record.size() == 0 && now.startsWith(base)
-                    && now.endsWith(record),
-                qPrintable(QStringLiteral("round %1, seed %2").arg(round).arg(seed)));
+            QVERIFY2(now == before || now == before + record,
+                qPrintable(QStringLiteral("round %1, seed %2: %3 bytes after %4")
+                               .arg(round)
+                               .arg(seed)
+                               .arg(now.size())
+                               .arg(before.size())));
+            before = now;
         }
-        // The kills did fall inside saves; otherwise this test would show nothing.
-        QVERIFY2(killed >= 50, qPrintable(QString::number(killed)));
+        QVERIFY2(killed >= 200, qPrintable(QString::number(killed)));
         QVERIFY2(leftBehind > 0, qPrintable(QStringLiteral("seed %1").arg(seed)));
 
         const QByteArray beforeLast = ReadAll(ResultsFileName);
         QCOMPARE(Wait(StartSave(Summary(QStringLiteral("LISA"), 18, 0), nullptr, options)), 0);
         QCOMPARE(ReadAll(ResultsFileName), beforeLast + Bytes(Summary("LISA", 18, 0)));
+        QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
+    }
+
+    void killedAtEachStepOfTheSaveTheFileIsTheOldOrTheNew_data()
+    {
+        using Moment = TDyingFileSteps::Moment;
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<FileStep>("step");
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<bool>("saved"); // the new file is in place
+        const std::pair<FileStep, const char *> steps[]
+            = { { FileStep::Lock, "lock" }, { FileStep::Open, "open" }, { FileStep::Read, "read" },
+                  { FileStep::CreateTemp, "create" }, { FileStep::Write, "write" },
+                  { FileStep::Sync, "sync" }, { FileStep::Close, "close" },
+                  { FileStep::Rename, "rename" }, { FileStep::SyncDir, "folder sync" } };
+        for (const bool unnamed : { true, false }) {
+            for (const auto &[step, name] : steps) {
+                const bool renamed = step == FileStep::SyncDir;
+                const QString row = QStringLiteral("%1, %2 temporary file")
+                                        .arg(name, unnamed ? "unnamed" : "named");
+                QTest::newRow(qPrintable(QStringLiteral("before ") + row))
+                    << unnamed << step << Moment::Before << renamed;
+                if (step == FileStep::Write)
+                    QTest::newRow(qPrintable(QStringLiteral("halfway through ") + row))
+                        << unnamed << step << Moment::Halfway << false;
+                QTest::newRow(qPrintable(QStringLiteral("after ") + row))
+                    << unnamed << step << Moment::After << (renamed || step == FileStep::Rename);
+            }
+        }
+    }
+    void killedAtEachStepOfTheSaveTheFileIsTheOldOrTheNew()
+    {
+        QFETCH(bool, unnamed);
+        QFETCH(FileStep, step);
+        QFETCH(TDyingFileSteps::Moment, moment);
+        QFETCH(bool, saved);
+        const TDiskOptions options { .unnamedTemp = unnamed };
+        const QByteArray old = Bytes(Summary(QStringLiteral("OLLE"), 17, 2));
+        WriteAll(ResultsFileName, old);
+        const auto kim = Summary(QStringLiteral("KIM"), 3, 4);
+
+        const int status = Wait(StartDyingSave(kim, options, step, moment));
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const QByteArray afterKill = saved ? old + Bytes(kim) : old;
+        QCOMPARE(ReadAll(ResultsFileName), afterKill);
+
+        // The next game's save takes over whatever the killed one left, and only that.
+        const auto lisa = Summary(QStringLiteral("LISA"), 18, 0);
+        QCOMPARE(Wait(StartSave(lisa, nullptr, options)), 0);
+        QCOMPARE(ReadAll(ResultsFileName), afterKill + Bytes(lisa));
         QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
     }
 
