@@ -23,10 +23,11 @@ cmake --build "$build" --parallel "$(nproc)"
 cmake --build --preset asan --parallel "$(nproc)"
 cmake --build --preset fuzz --parallel "$(nproc)"
 
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 echo "== the suite"
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+# Games racing and killed mid-save (label slow) test timing and the file system, not memory;
+# under the sanitizers they would take minutes, so they run in the first pass only.
 echo "== the suite under the sanitizers"
-ctest --preset asan --parallel "$(nproc)" "$@"
+ctest --preset asan --parallel "$(nproc)" -LE slow "$@"
 echo "== the fuzzers"
 VOVEDAD_FUZZ_SECONDS="${VOVEDAD_FUZZ_SECONDS:-3}" ctest --preset fuzz --parallel 3 "$@"
