@@ -1,6 +1,6 @@
 // Arbitrary date pictures and locales: the formatter writes what the picture rules say, never
-// crashes or runs away (a picture may name itself), and a Qt locale's picture carried over
-// into ours writes the date as Qt itself does.
+// crashes or runs away (a picture may name itself), and a Qt locale's picture or a C library
+// date format carried over into ours writes the date as Qt or the C library itself does.
 //
 // Input: three bytes choose the date, one what is tried, two a Qt locale; the rest is text.
 
@@ -11,6 +11,8 @@
 #include <QLocale>
 
 #include <cstdint>
+#include <ctime>
+#include <iterator>
 
 namespace {
 
@@ -132,6 +134,44 @@ void QtPicture(const QDate &date, const QLocale &qt, const std::uint8_t *p, cons
             + " it is " + Shown(ours));
 }
 
+// A C library date format built from the bytes, of the conversions that write a date the way
+// our fields do and any other text, carried over and written both ways in the C locale.
+void StrftimeFormat(const QDate &date, const std::uint8_t *p, const std::uint8_t *end)
+{
+    if (date.year() < 1000)
+        return; // the C library writes such a year without leading zeros, our four digits
+    static const char *const conversions[]
+        = { "%d", "%-d", "%m", "%-m", "%y", "%Y", "%b", "%h", "%B", "%a", "%A", "%D", "%F", "%%" };
+    static const QString literals = QStringLiteral(" .-/,:;'\"dmyDMY%()");
+    QString format;
+    while (p < end) {
+        const std::uint8_t b = *p++;
+        if (b % 2 == 0)
+            format += QLatin1String(conversions[(b / 2) % std::size(conversions)]);
+        else if (const QChar c = literals[(b / 2) % literals.size()]; c == u'%')
+            format += QStringLiteral("%%");
+        else
+            format += c;
+    }
+    std::tm tm {};
+    tm.tm_year = date.year() - 1900;
+    tm.tm_mon = date.month() - 1;
+    tm.tm_mday = date.day();
+    tm.tm_wday = date.dayOfWeek() % 7;
+    char written[2048];
+    const std::size_t length = std::strftime(written, sizeof written, format.toUtf8(), &tm);
+    if (length == 0 && !format.isEmpty())
+        return; // longer than the buffer, or a format that writes nothing
+    DateLocale locale = DateLocale::English();
+    locale.separator = SeparatorOfStrftime(format);
+    const QString picture = PictureFromStrftime(format, locale.separator);
+    const QString ours = FormatDate(date, picture, locale);
+    const QString theirs = QString::fromUtf8(written, qsizetype(length));
+    if (ours != theirs)
+        Fail(Shown(format) + " is " + Shown(theirs) + " in the C library, carried over as "
+            + Shown(picture) + " it is " + Shown(ours));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -149,15 +189,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text
         = QString::fromUtf8(reinterpret_cast<const char *>(rest), qsizetype(end - rest));
 
-    switch (what % 3) {
+    switch (what % 4) {
     case 0:
         ArbitraryLocale(date, text.split(u'\n'));
         break;
     case 1:
         RealLocale(date, qt, text);
         break;
-    default:
+    case 2:
         QtPicture(date, qt, rest, end);
+        break;
+    default:
+        StrftimeFormat(date, rest, end);
         break;
     }
     return 0;
