@@ -103,6 +103,14 @@ expect_game_in() {
         [ "$(readlink -f "/proc/$game_pid/exe" 2>/dev/null)" = "$program" ] && break
         sleep 0.1
     done
+    # Up once it catches SIGTERM (bit 14 of SigCgt): its windows are built and a signal ends
+    # it through its record, however slow the build (the sanitizers) made its start.
+    for _ in $(seq 100); do
+        caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$game_pid/status" 2>/dev/null)
+        low=$(printf '%s' "$caught" | tail -c 4)
+        [ -n "$low" ] && [ $((0x$low >> 14 & 1)) -eq 1 ] && break
+        sleep 0.1
+    done
     sleep "${2:-0.2}"
     if ! kill -0 "$game_pid" 2>/dev/null; then
         fail "the game stopped: $(cat "$work/game.log")"
