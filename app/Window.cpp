@@ -6,11 +6,13 @@
 #include "sound/SoundPlayer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 #include <map>
@@ -31,6 +33,21 @@ int ScaledFontPx(int px, int m, int d, int ppi)
 }
 
 namespace {
+
+/// The frame round a window; none until the window manager has framed it.
+QMargins marginsOf(const QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return { inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+        outer.bottom() - inner.bottom() };
+}
+
+/// The frame's share of a window's outer size.
+QSize frameOf(const QWidget *window)
+{
+    return window->frameGeometry().size() - window->geometry().size();
+}
 
 /// Self-sizing labels and the bordered answer field under parent take the size of their font.
 void followFonts(QWidget *parent)
@@ -78,6 +95,12 @@ TWindow::TWindow(const Design &design, TServices services)
     m_client->setFont(DesignFont(design.font));
     SetColor(this, design.color);
     resizeToClient(design.client);
+    // A position of our own keeps the window manager from placing the window where it likes.
+    if (!m_centred)
+        moveFrame({ 0, 0 }, {});
+    // Not every window manager says when its frame is in place.
+    m_placingTimer.setInterval(50);
+    connect(&m_placingTimer, &QTimer::timeout, this, &TWindow::followFrame);
 }
 
 TWindow::~TWindow() = default;
@@ -315,17 +338,54 @@ void TWindow::applyDensityStep()
 
 void Show(TWindow *window)
 {
-    window->show();
-    if (!window->m_shownOnce && window->m_centred) {
-        // Centred on the outer size, which includes the frame once the window is on screen.
-        const IScreen &screen = *window->m_services.screen;
-        const QSize outer = window->frameGeometry().size();
-        window->move(std::max(0, (screen.Width() - outer.width()) / 2),
-            std::max(0, (screen.Height() - outer.height()) / 2));
+    // A window the child minimised comes back to be seen, not as a button on the task bar.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (!window->m_shownOnce) {
+        // Placed before it is mapped, by the frame it is likely to get, so that it seldom
+        // jumps; then followed until its real frame stands where it belongs.
+        const QMargins frame = window->expectedFrame();
+        window->moveFrame(window->placeFor(frame), frame);
+        window->m_placing.start();
+        window->m_placingTimer.start();
     }
     window->m_shownOnce = true;
+    window->show();
+    window->windowHandle()->installEventFilter(window);
     window->raise();
     window->activateWindow();
+}
+
+QMargins TWindow::expectedFrame() const
+{
+    // The window manager frames a window only once it is mapped; until then the best guess is
+    // the frame of a window of ours already on screen.
+    if (!frameOf(this).isNull())
+        return marginsOf(this);
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TWindow *>(other) && other->isVisible() && !frameOf(other).isNull())
+            return marginsOf(other);
+    }
+    return {};
+}
+
+QPoint TWindow::placeFor(QMargins frame) const
+{
+    // The frame's place: the screen's top-left corner, or its middle.
+    if (!m_centred)
+        return { 0, 0 };
+    const IScreen &screen = *m_services.screen;
+    const QSize outer = OuterSize() - frameOf(this)
+        + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    return { std::max(0, (screen.Width() - outer.width()) / 2),
+        std::max(0, (screen.Height() - outer.height()) / 2) };
+}
+
+void TWindow::moveFrame(QPoint to, QMargins frame)
+{
+    // The window's own position is asked for, never the frame's: what window managers do with a
+    // frame position given before the frame exists differs from one to the next.
+    setGeometry(QRect(to + QPoint(frame.left(), frame.top()), geometry().size()));
 }
 
 void Close(TWindow *window)
@@ -424,21 +484,51 @@ void TWindow::applyOuterSize()
 bool TWindow::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Move || event->type() == QEvent::Show)
+        followFrame();
+    return handled;
+}
+
+bool TWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window manager that keeps the window where it is sends no move when it adds its frame;
+    // by the time the window is exposed the frame is mostly known.
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        followFrame();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TWindow::followFrame()
+{
     // A window manager puts its frame round the window after it is shown: an outer size asked
     // for before then is kept by giving the frame's room back out of the client area.
-    if ((m_outerWidth > 0 || m_outerHeight > 0)
-        && (event->type() == QEvent::Move || event->type() == QEvent::Show)
-        && frameGeometry().size() - geometry().size() != m_frame)
+    if ((m_outerWidth > 0 || m_outerHeight > 0) && frameOf(this) != m_frame)
         applyOuterSize();
-    return handled;
+    // A window placed at its first showing is placed again by its real frame once the window
+    // manager has put it on screen; from then on it stays where it is, also where the user drags
+    // it.
+    if (!m_placing.isValid())
+        return;
+    if (m_placing.hasExpired(PlacingMs)) {
+        m_placing.invalidate();
+    } else if (isVisible() && windowHandle() && windowHandle()->isExposed()
+        && !frameOf(this).isNull()) {
+        const QPoint place = placeFor(marginsOf(this));
+        if (frameGeometry().topLeft() == place)
+            m_placing.invalidate();
+        else
+            moveFrame(place, marginsOf(this));
+    }
+    if (!m_placing.isValid())
+        m_placingTimer.stop();
 }
 
 void TWindow::SetLeft(int left)
 {
-    move(left, frameGeometry().y());
+    moveFrame({ left, frameGeometry().y() }, marginsOf(this));
 }
 
 void TWindow::SetTop(int top)
 {
-    move(frameGeometry().x(), top);
+    moveFrame({ frameGeometry().x(), top }, marginsOf(this));
 }

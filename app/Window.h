@@ -3,6 +3,8 @@
 #include "app/Layout.h"
 #include "app/Services.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -92,6 +94,7 @@ protected:
     virtual void closeWindow();
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend void Show(TWindow *window);
@@ -99,6 +102,13 @@ private:
     friend void SetColor(TWindow *window, QColor color);
 
     void applyDensityStep();
+    /// The frame the window has, or, before it has one, the frame a window of ours has.
+    QMargins expectedFrame() const;
+    /// Where the frame goes: the top-left corner, or the middle of the screen.
+    QPoint placeFor(QMargins frame) const;
+    /// Puts the window's frame at to, the frame being as given.
+    void moveFrame(QPoint to, QMargins frame);
+    void followFrame();
     void resizeToClient(QSize client);
     void applyOuterSize();
     void scaleChildren(QWidget *parent, int m, int d);
@@ -110,6 +120,9 @@ private:
     int m_storedTextHeight;
     bool m_centred;
     bool m_shownOnce = false;
+    static constexpr int PlacingMs = 3000; ///< how long a first showing waits for the frame
+    QElapsedTimer m_placing; ///< valid from the first showing until the frame is in its place
+    QTimer m_placingTimer; ///< looks again, for window managers that send no move
     int m_outerWidth = 0; ///< outer size asked for by screen fitting; 0 when none
     int m_outerHeight = 0;
     QSize m_frame; ///< the frame's share of the outer size when it was last applied

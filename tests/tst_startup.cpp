@@ -60,6 +60,26 @@ private slots:
         QVERIFY(!Form4->isVisible());
     }
 
+    void aShownWindowIsNeverLeftMinimised()
+    {
+        UiFixture fixture;
+        fixture.create();
+        Show(Form1);
+        // Minimised by the child, as the window manager reports it, while it is open...
+        Show(Form2);
+        Form2->setWindowState(Qt::WindowMinimized);
+        Show(Form2);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form2->isMinimized());
+        // ...and while it is closed by the eating timeline.
+        Form2->setWindowState(Qt::WindowMinimized);
+        Close(Form2);
+        QVERIFY(!Form2->isVisible());
+        Show(Form2);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form2->isMinimized());
+    }
+
     void closeBoxIsTheCloseOperation()
     {
         UiFixture fixture;

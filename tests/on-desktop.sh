@@ -1,0 +1,35 @@
+#!/bin/sh
+# Runs a program on a virtual screen with a window manager, as a family's computer has one:
+#   tests/on-desktop.sh WIDTHxHEIGHT PROGRAM [ARGUMENTS...]
+# Starts Xvfb of that size and openbox, runs PROGRAM on Qt's X11 platform, stops both and exits
+# with PROGRAM's code.
+set -eu
+size=$1
+shift
+
+display=$((100 + $$ % 800))
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+wm=
+trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=":$display"
+
+waitfor() { # SECONDS COMMAND...: until COMMAND succeeds
+    tries=$(($1 * 20))
+    shift
+    while ! "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ $tries -gt 0 ] || { echo "on-desktop: gave up waiting for: $*" >&2; exit 1; }
+        sleep 0.05
+    done
+}
+waitfor 10 xprop -root
+openbox >/dev/null 2>&1 &
+wm=$!
+# The window manager is ready once it names itself on the root window.
+waitfor 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+QT_QPA_PLATFORM=xcb "$@"

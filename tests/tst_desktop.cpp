@@ -1,0 +1,223 @@
+// The windows on a real X11 desktop with a window manager, which frames, places and minimises
+// them as families' computers do. Run through tests/on-desktop.sh on a screen of each size.
+
+#include "app/Operations.h"
+#include "app/Screen.h"
+#include "tests/UiFixture.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QSize frameOf(const QWidget *window)
+{
+    return window->frameGeometry().size() - window->geometry().size();
+}
+
+// The window manager frames a window a moment after it is mapped.
+bool waitForFrame(const QWidget *window)
+{
+    return QTest::qWaitFor([window] { return !frameOf(window).isNull(); }, 5000);
+}
+
+QRect screenRect()
+{
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+QRect onScreen(const QWidget *widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+QString text(const QRect &r)
+{
+    return QStringLiteral("(%1, %2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// What the window manager says of a window: "Normal" or "Iconic".
+QString wmState(const QWidget *window)
+{
+    const QString out = run("xprop", { "-id", QString::number(window->winId()), "WM_STATE" });
+    const qsizetype at = out.indexOf(QLatin1String("window state: "));
+    return at < 0 ? QString() : out.mid(at + 14).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// The window ids the window manager lists under a root property, bottom first.
+QList<WId> rootWindows(const char *property)
+{
+    const QString out = run("xprop", { "-root", property });
+    QList<WId> ids;
+    for (const QString &word : out.section(QLatin1Char('#'), 1).split(QLatin1Char(','))) {
+        bool ok = false;
+        const WId id = word.trimmed().toULongLong(&ok, 16);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
+// How the window manager shows a window: its state, and whether it is active and on top.
+QString shown(const QWidget *window)
+{
+    const QList<WId> stacking = rootWindows("_NET_CLIENT_LIST_STACKING");
+    const bool active = rootWindows("_NET_ACTIVE_WINDOW") == QList<WId> { window->winId() };
+    const bool top = !stacking.isEmpty() && stacking.last() == window->winId();
+    return wmState(window) + (window->isMinimized() ? " minimised" : "")
+        + (active ? " active" : " inactive") + (top ? " on top" : " below");
+}
+const QString NormalInFront = QStringLiteral("Normal active on top");
+
+void minimiseAsTheChildWould(const QWidget *window)
+{
+    // Through the window manager, as its minimise button does; the program learns it from there.
+    // A request the window manager takes while it is still busy with the window may go unheard.
+    for (int tries = 0; tries < 50 && wmState(window) != QLatin1String("Iconic"); ++tries) {
+        run("xdotool", { "windowminimize", QString::number(window->winId()) });
+        QTest::qWait(100);
+    }
+    QCOMPARE(wmState(window), QStringLiteral("Iconic"));
+}
+
+// A click through the X server, as the child's mouse gives it; the window manager sees it too.
+void clickOnScreen(const QWidget *widget)
+{
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    run("xdotool", { "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
+}
+
+// Eighteen right answers, the last one clicked with the mouse, then the hand-over.
+void winARound()
+{
+    auto *e1 = Form1->Widget<TEdit>("e1");
+    auto *e2 = Form1->Widget<TEdit>("e2");
+    auto *e3 = Form1->Widget<TEdit>("e3");
+    auto *knappkolla = Form1->Widget<QPushButton>("knappkolla");
+    for (int i = 1; i <= 18; ++i) {
+        QTest::mouseClick(Form1->Widget<QPushButton>("knappnytt"), Qt::LeftButton);
+        e3->clear();
+        QTest::keyClicks(e3, QString::number(e1->text().toInt() + e2->text().toInt()));
+        if (i < 18) {
+            QTest::mouseClick(knappkolla, Qt::LeftButton);
+        } else {
+            // A second click on the then disabled button changes nothing.
+            for (int tries = 0; tries < 10 && knappkolla->isEnabled(); ++tries) {
+                clickOnScreen(knappkolla);
+                (void)QTest::qWaitFor([knappkolla] { return !knappkolla->isEnabled(); }, 1000);
+            }
+            QVERIFY(!knappkolla->isEnabled());
+        }
+    }
+    for (int t = 0; t < 3 && !Form2->isVisible(); ++t)
+        Form1->Timer()->Tick();
+}
+
+} // namespace
+
+class TstDesktop : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<UiFixture> m_fixture;
+
+private slots:
+    void init()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        m_fixture = std::make_unique<UiFixture>();
+        m_fixture->writeResults(QByteArray());
+        TServices services = m_fixture->services();
+        services.screen = DesktopScreen();
+        CreateForms(services);
+        Show(Form1);
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(waitForFrame(Form1));
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void largeWindowsStandInTheCornerWithTheControlsOnScreen()
+    {
+        for (TWindow *window : std::initializer_list<TWindow *> { Form1, Form2 }) {
+            Show(window);
+            QVERIFY(waitForFrame(window));
+            // The window manager answers a move or a resize a moment later.
+            QTRY_COMPARE(window->frameGeometry().topLeft(), QPoint(0, 0));
+            QTRY_VERIFY2(screenRect().contains(window->frameGeometry()),
+                qPrintable(text(window->frameGeometry())));
+        }
+        // The reward window covers the main one.
+        QTRY_VERIFY2(Form2->frameGeometry().contains(Form1->frameGeometry()),
+            qPrintable(text(Form2->frameGeometry()) + " over " + text(Form1->frameGeometry())));
+        Close(Form2);
+
+        QStringList seen { "frame " + text(Form1->frameGeometry()) };
+        for (const char *name : { "e3", "knappkolla", "knappnytt" }) {
+            const QRect place = onScreen(Form1->Widget<QWidget>(name));
+            QVERIFY2(screenRect().contains(place), qPrintable(name + (" " + text(place))));
+            seen << name + (" " + text(place));
+        }
+        qInfo("%dx%d: %s", screenRect().width(), screenRect().height(),
+            qPrintable(seen.join(QStringLiteral(", "))));
+    }
+
+    void smallWindowsAreCentredWithTheirFrame()
+    {
+        for (TWindow *window : std::initializer_list<TWindow *> { Form3, Form4 }) {
+            Show(window);
+            QVERIFY(waitForFrame(window));
+            const QSize outer = window->frameGeometry().size();
+            const QPoint centred((screenRect().width() - outer.width()) / 2,
+                (screenRect().height() - outer.height()) / 2);
+            QTRY_COMPARE(window->frameGeometry().topLeft(), centred);
+            Close(window);
+        }
+    }
+
+    void aMinimisedRewardWindowComesBackNormalAndInFront()
+    {
+        // Minimised while choosing, then the next win.
+        winARound();
+        QVERIFY(Form2->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(shown(Form2), NormalInFront, 5000);
+        minimiseAsTheChildWould(Form2);
+        winARound();
+        QTRY_COMPARE_WITH_TIMEOUT(shown(Form2), NormalInFront, 5000);
+
+        // Minimised while eating: the timeline closes the window, and the next win opens it.
+        Form2->glass2litenClick();
+        minimiseAsTheChildWould(Form2);
+        for (int t = 0; t < 11 && Form2->isVisible(); ++t)
+            Form2->Timer(2)->Tick();
+        QVERIFY(!Form2->isVisible());
+        winARound();
+        QVERIFY(Form2->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(shown(Form2), NormalInFront, 5000);
+        QCOMPARE(Form2->frameGeometry().topLeft(), QPoint(0, 0));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    TstDesktop test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_desktop.moc"
