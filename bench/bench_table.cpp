@@ -129,10 +129,13 @@ QByteArray ResultsOf(int records)
     return text;
 }
 
+/// Writes and syncs: a file left dirty would be written out by the next sync of any other
+/// file on the disk, and charged to whatever is measured then.
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+        || !file.flush() || fsync(file.handle()) != 0)
         Fail("cannot write " + path.toStdString());
 }
 
@@ -541,6 +544,33 @@ std::pair<double, double> Use(const std::map<int, ThreadUse> &before,
     return { Ms(cpu) / seconds, double(switches) / seconds };
 }
 
+/// Threads that spin while it lives, at the priority of any program.
+class BusyCores
+{
+public:
+    explicit BusyCores(unsigned threads)
+    {
+        for (unsigned i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] {
+                volatile unsigned long spin = 0;
+                while (m_running.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~BusyCores()
+    {
+        m_running = false;
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+    BusyCores(const BusyCores &) = delete;
+    BusyCores &operator=(const BusyCores &) = delete;
+
+private:
+    std::atomic<bool> m_running { true };
+    std::vector<std::thread> m_threads;
+};
+
 // --- the table ------------------------------------------------------------------------------
 
 struct Row
@@ -808,30 +838,27 @@ int main(int argc, char **argv)
         c->Kill();
     idle.clear();
 
-    // Underruns: the same clicks while every core is kept busy.
+    // Underruns: the same clicks while every core is kept busy, then twice over.
     std::fprintf(stderr, "sound under load\n");
-    std::atomic<bool> loaded { true };
-    std::vector<std::thread> load;
-    for (unsigned i = 0; i < 2 * std::thread::hardware_concurrency(); ++i)
-        load.emplace_back([&] {
-            volatile unsigned long spin = 0;
-            while (loaded.load(std::memory_order_relaxed))
-                spin = spin + 1;
-        });
     struct Loaded
     {
         std::string name;
         Program program;
         bool isGame;
+        unsigned threadsPerCore;
         std::vector<double> latency;
         long long rounds = 0, late = 0;
         std::vector<std::pair<Ns, Ns>> lateRounds;
     };
-    std::vector<Loaded> loadedRuns { { "game", game, true, {}, 0, 0, {} },
-        { "b, 512 frames", { o.sound, { "512" } }, false, {}, 0, 0, {} },
-        { "b, 256 frames", { o.sound, { "256" } }, false, {}, 0, 0, {} },
-        { "b, 128 frames", { o.sound, { "128" } }, false, {}, 0, 0, {} } };
+    const Program b512 { o.sound, { "512" } }, b256 { o.sound, { "256" } },
+        b128 { o.sound, { "128" } };
+    std::vector<Loaded> loadedRuns { { "game", game, true, 1, {}, 0, 0, {} },
+        { "b, 256 frames", b256, false, 1, {}, 0, 0, {} }, { "game", game, true, 2, {}, 0, 0, {} },
+        { "b, 512 frames", b512, false, 2, {}, 0, 0, {} },
+        { "b, 256 frames", b256, false, 2, {}, 0, 0, {} },
+        { "b, 128 frames", b128, false, 2, {}, 0, 0, {} } };
     for (Loaded &run : loadedRuns) {
+        const BusyCores busy(run.threadsPerCore * std::thread::hardware_concurrency());
         const Folder folder = MakeFolder(o, "loaded", run.isGame ? &empty : nullptr);
         Child c(o, run.program, folder);
         Pump(
@@ -863,9 +890,6 @@ int main(int argc, char **argv)
         run.late = c.lateRounds;
         run.lateRounds = c.late;
     }
-    loaded = false;
-    for (std::thread &t : load)
-        t.join();
 
     // The exit summary against a durable copy and an append, on the same disk.
     std::fprintf(stderr, "exit summary\n");
@@ -957,8 +981,11 @@ int main(int argc, char **argv)
         }
         std::snprintf(note, sizeof note, "(%lld late rounds of %lld%s%s)", run.late, run.rounds,
             when.empty() ? "" : ": ", when.c_str());
-        rows.push_back({ "click to first samples, all cores busy, " + run.name, Median(run.latency),
-            std::nullopt, "ms", "", run.name == "game" ? "no underruns" : "", false, note });
+        rows.push_back({ std::string("click to first samples, ")
+                + (run.threadsPerCore == 1 ? "every core busy, " : "every core busy twice, ")
+                + run.name,
+            Median(run.latency), std::nullopt, "ms", "", run.isGame ? "no underruns" : "", false,
+            note });
     }
     const auto copy = Median(copyMs);
     rows.push_back({ "exit summary, 100,000 records", Median(summaryMs), copy, "ms", "durable copy",
