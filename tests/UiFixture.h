@@ -22,6 +22,16 @@
 #include <functional>
 #include <vector>
 
+// The sanitizers slow every handler and, with their parallel runs, the whole machine: what a
+// test would time there is the load, not the timer. Timing is checked in the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_TIMING_UNDER_SANITIZERS() QSKIP("timing is checked in the build without sanitizers")
+#else
+#define SKIP_TIMING_UNDER_SANITIZERS()                                                             \
+    do {                                                                                           \
+    } while (false)
+#endif
+
 /// Runs the event loop until a tick counter has changed `ticks` times and returns when each
 /// change came, in ms from the call; gives up after `limitMs`.
 inline std::vector<qint64> TickTimes(const std::function<int()> &tickCount, int ticks, int limitMs)

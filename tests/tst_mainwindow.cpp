@@ -367,6 +367,7 @@ private slots:
 
     void handOverKeepsTimeWithinOnePercent()
     {
+        SKIP_TIMING_UNDER_SANITIZERS();
         UiFixture fixture;
         fixture.create();
         Show(Form1);

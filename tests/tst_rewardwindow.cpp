@@ -402,6 +402,7 @@ private slots:
 
     void eatingKeepsTimeWithinOnePercent()
     {
+        SKIP_TIMING_UNDER_SANITIZERS();
         UiFixture fixture;
         fixture.create();
         showForm2();
