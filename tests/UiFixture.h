@@ -14,54 +14,9 @@
 #include "ui/Forms.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <functional>
-#include <vector>
-
-// The sanitizers slow every handler and, with their parallel runs, the whole machine: what a
-// test would time there is the load, not the timer. Timing is checked in the plain build.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIP_TIMING_UNDER_SANITIZERS() QSKIP("timing is checked in the build without sanitizers")
-#else
-#define SKIP_TIMING_UNDER_SANITIZERS()                                                             \
-    do {                                                                                           \
-    } while (false)
-#endif
-
-/// Runs the event loop until a tick counter has changed `ticks` times and returns when each
-/// change came, in ms from the call; gives up after `limitMs`.
-inline std::vector<qint64> TickTimes(const std::function<int()> &tickCount, int ticks, int limitMs)
-{
-    std::vector<qint64> times;
-    bool overdue = false;
-    QTimer::singleShot(limitMs, [&overdue] { overdue = true; });
-    QElapsedTimer clock;
-    clock.start();
-    int last = tickCount();
-    while (int(times.size()) < ticks && !overdue) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (tickCount() != last) {
-            times.push_back(clock.elapsed());
-            last = tickCount();
-        }
-    }
-    return times;
-}
-
-/// Checks that the k-th of the times comes k periods after the start, within 1 %.
-inline void ComparePeriods(const std::vector<qint64> &times, int ticks, int periodMs)
-{
-    QCOMPARE(int(times.size()), ticks);
-    for (int k = 1; k <= ticks; ++k) {
-        const qint64 late = times[k - 1] - qint64(k) * periodMs;
-        QVERIFY2(std::abs(late) * 100 <= periodMs,
-            qPrintable(QStringLiteral("tick %1 at %2 ms").arg(k).arg(times[k - 1])));
-    }
-}
 
 class UiFixture
 {

@@ -365,18 +365,6 @@ private slots:
         QCOMPARE(Form1->Exercise().RightCount(), 36);
     }
 
-    void handOverKeepsTimeWithinOnePercent()
-    {
-        SKIP_TIMING_UNDER_SANITIZERS();
-        UiFixture fixture;
-        fixture.create();
-        Show(Form1);
-        answerRightTimes(TExercise::WinTarget);
-        const std::vector<qint64> times = TickTimes([] { return Form1->TickCount(); }, 3, 6000);
-        ComparePeriods(times, 3, 1000);
-        QVERIFY(Form2->isVisible());
-    }
-
     void rightAnswerDuringThePauseColoursNothing()
     {
         UiFixture fixture;

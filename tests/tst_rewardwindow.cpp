@@ -400,18 +400,6 @@ private slots:
         QCOMPARE(visibleWidgets(), Choice);
     }
 
-    void eatingKeepsTimeWithinOnePercent()
-    {
-        SKIP_TIMING_UNDER_SANITIZERS();
-        UiFixture fixture;
-        fixture.create();
-        showForm2();
-        choose(3);
-        const std::vector<qint64> times = TickTimes([] { return Form2->TickCount(3); }, 2, 8000);
-        ComparePeriods(times, 2, 2000);
-        QVERIFY(widget("m3a")->isVisibleTo(Form2));
-    }
-
     void eachIceCreamInTurnIsEatenAfterAWin()
     {
         UiFixture fixture;

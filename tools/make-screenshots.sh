@@ -1,0 +1,34 @@
+#!/bin/sh
+# Takes the README's screenshots of the main window into docs/screenshots/: the whole virtual
+# screen, with the openbox window manager's frame, as the game opens at 1024 x 768, 640 x 480,
+# 1920 x 1080, 1280 x 800 and 1600 x 900, and after a full round at 800 x 600.
+# Run from anywhere:  tools/make-screenshots.sh
+# Needs the packages of deps/test.txt (xvfb, openbox); SCREENSHOTS_BUILD names another build
+# folder for the program.
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="${SCREENSHOTS_BUILD:-$here/build/screenshots}"
+out="$here/docs/screenshots"
+
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+fi
+cmake --build "$build" --target screenshots
+
+# A game folder of its own: the sounds, and an empty results file.
+game=$(mktemp -d)
+trap 'rm -rf "$game"' EXIT
+cp "$here"/assets/sounds/*.wav "$game/"
+: > "$game/Res.zub"
+
+shoot() { # SIZE MODE NAME
+    (cd "$game" && SDL_AUDIODRIVER=dummy \
+        sh "$here/tests/on-desktop.sh" "$1" "$build/tools/screenshots" "$2" "$out/$3")
+    echo "$3: $1, $2"
+}
+shoot 800x600 round main-window.png
+shoot 1024x768 start fit-1024.png
+shoot 640x480 start fit-640.png
+shoot 1920x1080 start fit-1920.png
+shoot 1280x800 start fit-1280x800.png
+shoot 1600x900 start fit-1600x900.png
