@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
     }
 
-    void windowIsGoneAndTheSoundRestsWhileTheSummaryIsWritten()
+    void windowStaysAndTheSoundRestsWhileTheSummaryIsWritten()
     {
         UiFixture fixture;
         fixture.writeResults(QByteArray());
@@ -141,7 +141,7 @@ private slots:
         Show(Form1);
         QCOMPARE(fixture.sound->Rests(), 0);
         Form1->findChild<QAction *>("Avsluta2")->trigger();
-        QCOMPARE(watching->windowShown, std::optional<bool>(false));
+        QCOMPARE(watching->windowShown, std::optional<bool>(true));
         QCOMPARE(watching->rests, 1);
         QCOMPARE(fixture.readResults().count("\r\n"), 4);
     }

@@ -387,20 +387,10 @@ bool TForm1::EndGame(bool canShowBox)
         return true; // the summary is written once; the loop is already ending
     bool written = false;
     if (canShowBox) {
-        // The window goes at once, as any window does, and the sound output closes while the
-        // summary is written; a summary that fails brings the window back with its error.
-        const bool shown = isVisible();
-        hide();
+        // The window stays until the record is written, so a failed save leaves it as it was
+        // with its error; the sound output closes meanwhile and opens again at the next cue.
         Services().sound->Rest();
-        written = Guard(*Services().reporter, [this, shown] {
-            try {
-                FormClose();
-            } catch (...) {
-                if (shown)
-                    show();
-                throw;
-            }
-        });
+        written = Guard(*Services().reporter, [this] { FormClose(); });
     } else {
         // Nothing can be shown any more: the windows are left as they are.
         try {
