@@ -10,7 +10,8 @@
 // The operations handlers act on windows and widgets with; nothing else changes the screen.
 
 // Windows.
-/// Shows the window, raised and active; a centred window is centred at its first showing.
+/// Shows the window, never minimised, raised and active. At its first showing its frame goes to
+/// the screen's top-left corner, or to the middle for a centred window.
 void Show(TWindow *window);
 /// Runs the close handler, then hides; the main window ends the program instead.
 void Close(TWindow *window);
