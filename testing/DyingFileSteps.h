@@ -1,10 +1,10 @@
 #pragma once
 
-#include "results/FileSteps.h"
+#include "testing/ForwardingFileSteps.h"
 
 /// Passes every step to real, and kills its own process with SIGKILL at one moment of one step,
 /// as a power cut or a forced end would: the save stops there and nothing is tidied up.
-class TDyingFileSteps final : public IFileSteps
+class TDyingFileSteps final : public TForwardingFileSteps
 {
 public:
     enum class Moment
@@ -15,17 +15,15 @@ public:
     };
 
     TDyingFileSteps(IFileSteps &real, FileStep step, Moment moment)
-        : m_real(real)
+        : TForwardingFileSteps(real)
         , m_step(step)
         , m_moment(moment)
     { }
     Q_DISABLE_COPY(TDyingFileSteps)
 
     bool Lock(const QString &target) override;
-    void Unlock() override;
     Opened Open(const QString &path) override;
     bool Read(QByteArray &bytes) override;
-    void RemoveStale(const QString &target) override;
     QString CreateTemp(const QString &target) override;
     bool Write(const QByteArray &bytes) override;
     bool Sync() override;
@@ -33,7 +31,6 @@ public:
     bool Rename(const QString &temp, const QString &target) override;
     bool SyncDir(const QString &dir) override;
     bool RenameBack(const QString &temp, const QString &target) override;
-    void Discard(const QString &temp) override;
 
 private:
     void dieAt(FileStep step, Moment moment) const;
@@ -45,7 +42,6 @@ private:
         return result;
     }
 
-    IFileSteps &m_real;
     FileStep m_step;
     Moment m_moment;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/FileSteps.h"
+#include "testing/ForwardingFileSteps.h"
 
 #include <QList>
 
@@ -8,11 +8,11 @@
 
 /// Passes every step to real except the failing ones, which fail with errno set to error; a
 /// failing Write writes half its bytes first, as a full disk would.
-class TFailingFileSteps final : public IFileSteps
+class TFailingFileSteps final : public TForwardingFileSteps
 {
 public:
     TFailingFileSteps(IFileSteps &real, QList<FileStep> failing, int error = EIO)
-        : m_real(real)
+        : TForwardingFileSteps(real)
         , m_failing(std::move(failing))
         , m_error(error)
     { }
@@ -33,10 +33,8 @@ public:
     }
 
     bool Lock(const QString &target) override;
-    void Unlock() override;
     Opened Open(const QString &path) override;
     bool Read(QByteArray &bytes) override;
-    void RemoveStale(const QString &target) override;
     QString CreateTemp(const QString &target) override;
     bool Write(const QByteArray &bytes) override;
     bool Sync() override;
@@ -44,12 +42,10 @@ public:
     bool Rename(const QString &temp, const QString &target) override;
     bool SyncDir(const QString &dir) override;
     bool RenameBack(const QString &temp, const QString &target) override;
-    void Discard(const QString &temp) override;
 
 private:
     bool fails(FileStep step) const;
 
-    IFileSteps &m_real;
     QList<FileStep> m_failing;
     int m_error;
 };

@@ -2,6 +2,7 @@
 #include "app/Operations.h"
 #include "results/DateFormat.h"
 #include "results/ResultsFile.h"
+#include "testing/ForwardingFileSteps.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -58,42 +59,23 @@ int RunUntilTheGameEnds(int limitMs = 20000)
 }
 
 /// Steps that send the game a signal in the middle of its save, then go on.
-class TSignallingSteps final : public IFileSteps
+class TSignallingSteps final : public TForwardingFileSteps
 {
 public:
     TSignallingSteps(IFileSteps &real, int signo)
-        : m_real(real)
+        : TForwardingFileSteps(real)
         , m_signo(signo)
     { }
-    bool Lock(const QString &target) override { return m_real.Lock(target); }
-    void Unlock() override { m_real.Unlock(); }
-    Opened Open(const QString &path) override { return m_real.Open(path); }
-    bool Read(QByteArray &bytes) override { return m_real.Read(bytes); }
-    void RemoveStale(const QString &target) override { m_real.RemoveStale(target); }
-    QString CreateTemp(const QString &target) override { return m_real.CreateTemp(target); }
     bool Write(const QByteArray &bytes) override
     {
         ::raise(m_signo);
         ++writes;
-        return m_real.Write(bytes);
+        return Real().Write(bytes);
     }
-    bool Sync() override { return m_real.Sync(); }
-    bool Close() override { return m_real.Close(); }
-    bool Rename(const QString &temp, const QString &target) override
-    {
-        return m_real.Rename(temp, target);
-    }
-    bool SyncDir(const QString &dir) override { return m_real.SyncDir(dir); }
-    bool RenameBack(const QString &temp, const QString &target) override
-    {
-        return m_real.RenameBack(temp, target);
-    }
-    void Discard(const QString &temp) override { m_real.Discard(temp); }
 
     int writes = 0;
 
 private:
-    IFileSteps &m_real;
     int m_signo;
 };
 

@@ -1,6 +1,7 @@
 #include "app/Operations.h"
 #include "results/DateFormat.h"
 #include "results/FileSteps.h"
+#include "testing/ForwardingFileSteps.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
 
@@ -40,44 +41,26 @@ void play(UiFixture &fixture, const QString &name, int right, int wrong)
     DestroyForms();
 }
 
-// The disk's steps, noting what the game showed and asked of its sound when the save began.
-class WatchingFileSteps : public IFileSteps
+// Steps noting what the game showed and asked of its sound when the save began.
+class WatchingFileSteps final : public TForwardingFileSteps
 {
 public:
-    explicit WatchingFileSteps(std::shared_ptr<FakeSoundService> sound)
-        : m_sound(std::move(sound))
+    WatchingFileSteps(IFileSteps &real, std::shared_ptr<FakeSoundService> sound)
+        : TForwardingFileSteps(real)
+        , m_sound(std::move(sound))
     { }
     bool Lock(const QString &target) override
     {
         windowShown = Form1->isVisible();
         rests = m_sound->Rests();
-        return m_disk.Lock(target);
+        return Real().Lock(target);
     }
-    void Unlock() override { m_disk.Unlock(); }
-    Opened Open(const QString &path) override { return m_disk.Open(path); }
-    bool Read(QByteArray &bytes) override { return m_disk.Read(bytes); }
-    void RemoveStale(const QString &target) override { m_disk.RemoveStale(target); }
-    QString CreateTemp(const QString &target) override { return m_disk.CreateTemp(target); }
-    bool Write(const QByteArray &bytes) override { return m_disk.Write(bytes); }
-    bool Sync() override { return m_disk.Sync(); }
-    bool Close() override { return m_disk.Close(); }
-    bool Rename(const QString &temp, const QString &target) override
-    {
-        return m_disk.Rename(temp, target);
-    }
-    bool SyncDir(const QString &dir) override { return m_disk.SyncDir(dir); }
-    bool RenameBack(const QString &temp, const QString &target) override
-    {
-        return m_disk.RenameBack(temp, target);
-    }
-    void Discard(const QString &temp) override { m_disk.Discard(temp); }
 
     std::optional<bool> windowShown;
     int rests = -1;
 
 private:
     std::shared_ptr<FakeSoundService> m_sound;
-    TDiskFileSteps m_disk;
 };
 
 QByteArray today()
@@ -134,9 +117,10 @@ private slots:
 
     void windowStaysAndTheSoundRestsWhileTheSummaryIsWritten()
     {
+        TDiskFileSteps disk; // first, as the fixture's windows save through it
         UiFixture fixture;
         fixture.writeResults(QByteArray());
-        auto watching = std::make_shared<WatchingFileSteps>(fixture.sound);
+        auto watching = std::make_shared<WatchingFileSteps>(disk, fixture.sound);
         fixture.create(0, watching);
         Show(Form1);
         QCOMPARE(fixture.sound->Rests(), 0);
