@@ -93,6 +93,13 @@ void Append(
     }
 }
 
+/// Whether c may stand between a date's fields as their separator in a picture.
+bool CanSeparate(QChar c)
+{
+    return !c.isLetterOrNumber() && !c.isSpace() && c.category() != QChar::Other_Format
+        && c.category() != QChar::Other_Control;
+}
+
 bool IsFieldOfOurs(QChar c)
 {
     const char16_t lower = c.toLower().unicode();
@@ -340,8 +347,7 @@ QString SeparatorOfQtPicture(const QString &qtPicture)
             if (!separator.isEmpty() || !outsideQuotes)
                 return;
             const QChar c = text.at(0);
-            if (!c.isLetterOrNumber() && !c.isSpace() && c.category() != QChar::Other_Format
-                && c.category() != QChar::Other_Control)
+            if (CanSeparate(c))
                 separator = c;
         });
     return separator;
@@ -372,8 +378,7 @@ QString SeparatorOfStrftime(const QString &format)
         format, [](QStringView) {},
         [&separator](const QString &text) {
             const QChar c = text.at(0);
-            if (separator.isEmpty() && !c.isLetterOrNumber() && !c.isSpace() && c != u'%'
-                && c.category() != QChar::Other_Format && c.category() != QChar::Other_Control)
+            if (separator.isEmpty() && c != u'%' && CanSeparate(c))
                 separator = c;
         });
     return separator;

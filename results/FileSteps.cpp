@@ -73,6 +73,23 @@ bool CloseKeepingErrno(int fd)
     return closed;
 }
 
+/// Reads up to size bytes into to, fewer only at the end of the file; -1 on an error.
+qsizetype ReadUpTo(int fd, char *to, qsizetype size)
+{
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, to + got, std::size_t(size - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 /// A new file takes over the old one's owner, group and mode, as rewriting it in place would
 /// keep them; the owner and group only where the system allows the change.
 void TakeIdentity(int fd, const struct stat &old)
@@ -257,26 +274,16 @@ bool TDiskFileSteps::Read(QByteArray &bytes)
     QByteArray text;
     text.reserve(size + 256);
     text.resize(size);
-    qsizetype got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, text.data() + got, std::size_t(size - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            CloseKeepingErrno(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += n;
+    const qsizetype got = ReadUpTo(fd, text.data(), size);
+    if (got < 0) {
+        CloseKeepingErrno(fd);
+        return false;
     }
     text.resize(got);
     // Whatever the size did not tell, as for a file still growing.
     char more[4096];
     for (;;) {
-        const ssize_t n = ::read(fd, more, sizeof more);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const qsizetype n = ReadUpTo(fd, more, sizeof more);
         if (n < 0) {
             CloseKeepingErrno(fd);
             return false;

@@ -12,9 +12,11 @@
 #include "testing/FixedScreen.h"
 #include "testing/RecordingReporter.h"
 #include "ui/Forms.h"
+#include "ui/Unit1.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,3 +86,27 @@ private:
     QString m_previous;
     int m_ms = 0;
 };
+
+/// Asks the main window for a new problem and answers it right, clicking and typing as a
+/// player does.
+inline void AnswerANewProblemRight()
+{
+    auto *e1 = Form1->Widget<TEdit>("e1");
+    auto *e2 = Form1->Widget<TEdit>("e2");
+    auto *e3 = Form1->Widget<TEdit>("e3");
+    QTest::mouseClick(Form1->Widget<QPushButton>("knappnytt"), Qt::LeftButton);
+    e3->clear();
+    QTest::keyClicks(e3, QString::number(e1->text().toInt() + e2->text().toInt()));
+    QTest::mouseClick(Form1->Widget<QPushButton>("knappkolla"), Qt::LeftButton);
+}
+
+/// Answers the problem shown, right or one too many, then asks for the next, through the
+/// main window's handlers.
+inline void AnswerThroughTheHandlers(bool right)
+{
+    const int sum
+        = Form1->Widget<TEdit>("e1")->text().toInt() + Form1->Widget<TEdit>("e2")->text().toInt();
+    Form1->Widget<TEdit>("e3")->setText(QString::number(right ? sum : sum + 1));
+    Form1->knappkollaClick();
+    Form1->knappnyttClick();
+}

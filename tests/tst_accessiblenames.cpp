@@ -55,17 +55,6 @@ void expectAllNamed(QWidget *window, const char *when)
         qPrintable(QStringLiteral("%1: unnamed %2").arg(when, unnamed.join(", "))));
 }
 
-void answerRight()
-{
-    auto *e1 = Form1->Widget<TEdit>("e1");
-    auto *e2 = Form1->Widget<TEdit>("e2");
-    auto *e3 = Form1->Widget<TEdit>("e3");
-    QTest::mouseClick(Form1->Widget<QPushButton>("knappnytt"), Qt::LeftButton);
-    e3->clear();
-    QTest::keyClicks(e3, QString::number(e1->text().toInt() + e2->text().toInt()));
-    QTest::mouseClick(Form1->Widget<QPushButton>("knappkolla"), Qt::LeftButton);
-}
-
 } // namespace
 
 void tst_AccessibleNames::controlsHaveTheirSwedishNames_data()
@@ -147,7 +136,7 @@ void tst_AccessibleNames::nothingTheChildMeetsInARoundIsUnnamed()
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     expectAllNamed(Form1, "at the start");
     for (int i = 0; i < TExercise::WinTarget; ++i)
-        answerRight();
+        AnswerANewProblemRight();
     expectAllNamed(Form1, "with the lamp lit");
     for (int t = 0; t < 3 && !Form2->isVisible(); ++t)
         Form1->Timer()->Tick();

@@ -30,14 +30,6 @@ TEdit *edit(const char *name)
     return Form1->Widget<TEdit>(name);
 }
 
-void answer(bool right)
-{
-    const int sum = edit("e1")->text().toInt() + edit("e2")->text().toInt();
-    edit("e3")->setText(QString::number(right ? sum : sum + 1));
-    Form1->knappkollaClick();
-    Form1->knappnyttClick();
-}
-
 QByteArray Record(const QString &name, int right, int wrong, const DateLocale &locale)
 {
     QByteArray bytes;
@@ -343,7 +335,7 @@ private slots:
         Show(Form1);
         QTest::keyClicks(edit("mittnamn"), "lisa");
         for (const bool right : { true, false, true, true })
-            answer(right);
+            AnswerThroughTheHandlers(right);
         const TEndings endings([](bool canShowBox) { return Form1->EndGame(canShowBox); });
         QTimer::singleShot(0, [signo] { ::raise(signo); });
         QCOMPARE(RunUntilTheGameEnds(), 0);

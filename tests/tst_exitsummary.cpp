@@ -19,14 +19,6 @@ TEdit *edit(const char *name)
     return Form1->Widget<TEdit>(name);
 }
 
-void answer(bool right)
-{
-    const int sum = edit("e1")->text().toInt() + edit("e2")->text().toInt();
-    edit("e3")->setText(QString::number(right ? sum : sum + 1));
-    Form1->knappkollaClick();
-    Form1->knappnyttClick();
-}
-
 // One run of the game: a name, some answers, then "Avsluta".
 void play(UiFixture &fixture, const QString &name, int right, int wrong)
 {
@@ -34,9 +26,9 @@ void play(UiFixture &fixture, const QString &name, int right, int wrong)
     Show(Form1);
     QTest::keyClicks(edit("mittnamn"), name);
     for (int i = 0; i < right; ++i)
-        answer(true);
+        AnswerThroughTheHandlers(true);
     for (int i = 0; i < wrong; ++i)
-        answer(false);
+        AnswerThroughTheHandlers(false);
     Form1->findChild<QAction *>("Avsluta2")->trigger();
     DestroyForms();
 }

@@ -99,15 +99,8 @@ void eatWhole(UiFixture &fixture, int iceCream)
 
 void winARound()
 {
-    auto *e1 = Form1->Widget<TEdit>("e1");
-    auto *e2 = Form1->Widget<TEdit>("e2");
-    auto *e3 = Form1->Widget<TEdit>("e3");
-    for (int i = 0; i < TExercise::WinTarget; ++i) {
-        QTest::mouseClick(Form1->Widget<QPushButton>("knappnytt"), Qt::LeftButton);
-        e3->clear();
-        QTest::keyClicks(e3, QString::number(e1->text().toInt() + e2->text().toInt()));
-        QTest::mouseClick(Form1->Widget<QPushButton>("knappkolla"), Qt::LeftButton);
-    }
+    for (int i = 0; i < TExercise::WinTarget; ++i)
+        AnswerANewProblemRight();
     for (int t = 0; t < 3 && !Form2->isVisible(); ++t)
         Form1->Timer()->Tick();
     QVERIFY(Form2->isVisible());

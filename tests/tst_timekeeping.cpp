@@ -69,15 +69,8 @@ private slots:
         UiFixture fixture;
         fixture.create();
         Show(Form1);
-        auto *e1 = Form1->Widget<TEdit>("e1");
-        auto *e2 = Form1->Widget<TEdit>("e2");
-        auto *e3 = Form1->Widget<TEdit>("e3");
-        for (int i = 0; i < TExercise::WinTarget; ++i) {
-            QTest::mouseClick(Form1->Widget<QPushButton>("knappnytt"), Qt::LeftButton);
-            e3->clear();
-            QTest::keyClicks(e3, QString::number(e1->text().toInt() + e2->text().toInt()));
-            QTest::mouseClick(Form1->Widget<QPushButton>("knappkolla"), Qt::LeftButton);
-        }
+        for (int i = 0; i < TExercise::WinTarget; ++i)
+            AnswerANewProblemRight();
         const std::vector<qint64> times = TickTimes([] { return Form1->TickCount(); }, 3, 6000);
         ComparePeriods(times, 3, 1000);
         QVERIFY(Form2->isVisible());
