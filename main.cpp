@@ -44,6 +44,9 @@ int main(int argc, char *argv[])
         const TEndings endings([](bool canShowBox) { return Form1->EndGame(canShowBox); });
         code = QApplication::exec();
     }
+    // The record is written and the loop has ended: the window goes at once, before the sound
+    // players wait for the output to close.
+    Form1->hide();
     DestroyForms();
     return code;
 }
