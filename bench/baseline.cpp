@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floors the game is measured against: a bare Qt window of the main window's size (its
 // menu bar included) that ends when it is closed, and, built with BASELINE_SOUND, the same
 // window with SDL2_mixer open and the game's seven sounds decoded before it shows, playing one

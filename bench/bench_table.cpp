@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the game and its two baselines side by side on an X server and prints one table of
 // medians, each beside its baseline. Started by bench/run.sh, which builds everything and
 // provides the X server; see the README for what each row measures.

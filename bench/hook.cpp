@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into the game and the baselines by bench_table: reports, as lines on the file
 // descriptor in BENCH_REPORT_FD, when the first frame goes to the X server and how long each
 // sound takes from the play call to the first non-silent samples handed to the device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random answer texts, most longer than the exhaustive test reaches: the conversion agrees with
 // the rules written out in the reference, and a check is right exactly when the reference's
 // value is the problem's sum.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary date pictures and locales: the formatter writes what the picture rules say, never
 // crashes or runs away (a picture may name itself), and a Qt locale's picture or a C library
 // date format carried over into ours writes the date as Qt or the C library itself does.

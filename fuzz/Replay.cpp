@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over inputs saved as files, as a plain test: builds without libFuzzer keep
 // checking the seeds and every failing input saved beside them.
 

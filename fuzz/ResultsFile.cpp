@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as the results file: loading never fails or hangs, it gives back every byte
 // of every line as the line rules cut them, saving writes each line followed by CR LF and a
 // record after them, and the saved file loads as the same lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Sound files written byte by byte for the sound tests: a soft tone in any PCM layout, as a

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Cp1252.h"
 
 #include <QtTest>
 
-class TestCp1252 : public QObject
+class TstCp1252 : public QObject
 {
     Q_OBJECT
 
@@ -20,7 +21,7 @@ private slots:
     void isCp1252TellsWhatCanBeStored();
 };
 
-void TestCp1252::swedishLettersHaveTheirBytes_data()
+void TstCp1252::swedishLettersHaveTheirBytes_data()
 {
     QTest::addColumn<QChar>("letter");
     QTest::addColumn<int>("byte");
@@ -32,7 +33,7 @@ void TestCp1252::swedishLettersHaveTheirBytes_data()
     QTest::newRow("Ö") << QChar(u'Ö') << 214;
 }
 
-void TestCp1252::swedishLettersHaveTheirBytes()
+void TstCp1252::swedishLettersHaveTheirBytes()
 {
     QFETCH(QChar, letter);
     QFETCH(int, byte);
@@ -40,7 +41,7 @@ void TestCp1252::swedishLettersHaveTheirBytes()
     QCOMPARE(FromCp1252(QByteArray(1, char(byte))), QString(letter));
 }
 
-void TestCp1252::highBlockFollowsTheCodePage_data()
+void TstCp1252::highBlockFollowsTheCodePage_data()
 {
     QTest::addColumn<int>("byte");
     QTest::addColumn<int>("codePoint");
@@ -83,7 +84,7 @@ void TestCp1252::highBlockFollowsTheCodePage_data()
         QTest::addRow("0x%X", byte) << byte << codePoint;
 }
 
-void TestCp1252::highBlockFollowsTheCodePage()
+void TstCp1252::highBlockFollowsTheCodePage()
 {
     QFETCH(int, byte);
     QFETCH(int, codePoint);
@@ -93,7 +94,7 @@ void TestCp1252::highBlockFollowsTheCodePage()
     QVERIFY(IsCp1252(text.at(0)));
 }
 
-void TestCp1252::latinOneRangeIsItsOwnByte()
+void TstCp1252::latinOneRangeIsItsOwnByte()
 {
     for (int b = 0; b < 256; ++b) {
         if (b >= 0x80 && b <= 0x9F)
@@ -102,7 +103,7 @@ void TestCp1252::latinOneRangeIsItsOwnByte()
     }
 }
 
-void TestCp1252::everyByteSurvivesDecodeAndEncode()
+void TstCp1252::everyByteSurvivesDecodeAndEncode()
 {
     QByteArray all;
     for (int b = 0; b < 256; ++b)
@@ -113,7 +114,7 @@ void TestCp1252::everyByteSurvivesDecodeAndEncode()
     QCOMPARE(ToCp1252(text), all);
 }
 
-void TestCp1252::swedishTextRoundTrips()
+void TstCp1252::swedishTextRoundTrips()
 {
     const QString text = QStringLiteral("ÅÄÖåäö");
     const QByteArray bytes("\xC5\xC4\xD6\xE5\xE4\xF6");
@@ -121,7 +122,7 @@ void TestCp1252::swedishTextRoundTrips()
     QCOMPARE(FromCp1252(bytes), text);
 }
 
-void TestCp1252::charactersOutsideTheCodePageBecomeOneQuestionMark_data()
+void TstCp1252::charactersOutsideTheCodePageBecomeOneQuestionMark_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
@@ -132,7 +133,7 @@ void TestCp1252::charactersOutsideTheCodePageBecomeOneQuestionMark_data()
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
 }
 
-void TestCp1252::charactersOutsideTheCodePageBecomeOneQuestionMark()
+void TstCp1252::charactersOutsideTheCodePageBecomeOneQuestionMark()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
@@ -140,7 +141,7 @@ void TestCp1252::charactersOutsideTheCodePageBecomeOneQuestionMark()
     QVERIFY(!IsCp1252(text));
 }
 
-void TestCp1252::isCp1252TellsWhatCanBeStored_data()
+void TstCp1252::isCp1252TellsWhatCanBeStored_data()
 {
     QTest::addColumn<QChar>("c");
     QTest::addColumn<bool>("stored");
@@ -155,7 +156,7 @@ void TestCp1252::isCp1252TellsWhatCanBeStored_data()
     QTest::newRow("Ж") << QChar(0x0416) << false;
 }
 
-void TestCp1252::isCp1252TellsWhatCanBeStored()
+void TstCp1252::isCp1252TellsWhatCanBeStored()
 {
     QFETCH(QChar, c);
     QFETCH(bool, stored);
@@ -163,5 +164,5 @@ void TestCp1252::isCp1252TellsWhatCanBeStored()
     QCOMPARE(ToCp1252(QString(c)) != "?", stored);
 }
 
-QTEST_GUILESS_MAIN(TestCp1252)
+QTEST_GUILESS_MAIN(TstCp1252)
 #include "tst_cp1252.moc"

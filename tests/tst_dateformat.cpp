@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/DateFormat.h"
 
 #include <QtTest>
@@ -28,7 +29,7 @@ const QDate Friday(2001, 3, 9);
 
 } // namespace
 
-class TestDateFormat : public QObject
+class TstDateFormat : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +56,7 @@ private slots:
     void systemDateFollowsTheLcTimeLocale();
 };
 
-void TestDateFormat::picturesFormatTheDate_data()
+void TstDateFormat::picturesFormatTheDate_data()
 {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QDate>("date");
@@ -122,7 +123,7 @@ void TestDateFormat::picturesFormatTheDate_data()
     QTest::newRow("empty picture") << "" << Friday << false << "";
 }
 
-void TestDateFormat::picturesFormatTheDate()
+void TstDateFormat::picturesFormatTheDate()
 {
     QFETCH(QString, picture);
     QFETCH(QDate, date);
@@ -131,13 +132,13 @@ void TestDateFormat::picturesFormatTheDate()
     QCOMPARE(FormatDate(date, picture, swedish ? Swedish() : DateLocale::English()), expected);
 }
 
-void TestDateFormat::localeShortPictureIsTheDefault()
+void TstDateFormat::localeShortPictureIsTheDefault()
 {
     QCOMPARE(FormatDate(Friday, Swedish()), QStringLiteral("2001-03-09"));
     QCOMPARE(FormatDate(Friday, DateLocale::English()), QStringLiteral("3/9/01"));
 }
 
-void TestDateFormat::emptyLocaleFallsBackToAmericanPictureAndEnglishNames()
+void TstDateFormat::emptyLocaleFallsBackToAmericanPictureAndEnglishNames()
 {
     const DateLocale none;
     QCOMPARE(FormatDate(Friday, none), QStringLiteral("3/9/01"));
@@ -146,7 +147,7 @@ void TestDateFormat::emptyLocaleFallsBackToAmericanPictureAndEnglishNames()
     QCOMPARE(FormatDate(Friday, QStringLiteral("dddddd"), none), QStringLiteral("March 9, 2001"));
 }
 
-void TestDateFormat::missingNamesAreEnglish()
+void TstDateFormat::missingNamesAreEnglish()
 {
     DateLocale partial = Swedish();
     partial.longMonths[2].clear();
@@ -155,7 +156,7 @@ void TestDateFormat::missingNamesAreEnglish()
     QCOMPARE(FormatDate(QDate(2001, 3, 11), QStringLiteral("ddd"), partial), QStringLiteral("sön"));
 }
 
-void TestDateFormat::selfReferringPictureEnds()
+void TstDateFormat::selfReferringPictureEnds()
 {
     DateLocale loop;
     loop.shortPicture = QStringLiteral("d ddddd");
@@ -163,7 +164,7 @@ void TestDateFormat::selfReferringPictureEnds()
     QCOMPARE(FormatDate(Friday, loop), QStringLiteral("9 9 9 "));
 }
 
-void TestDateFormat::swedishAndAmericanLocalesGiveTheirDates_data()
+void TstDateFormat::swedishAndAmericanLocalesGiveTheirDates_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("separator");
@@ -179,7 +180,7 @@ void TestDateFormat::swedishAndAmericanLocalesGiveTheirDates_data()
                            << "09.03.01";
 }
 
-void TestDateFormat::swedishAndAmericanLocalesGiveTheirDates()
+void TstDateFormat::swedishAndAmericanLocalesGiveTheirDates()
 {
     QFETCH(QString, locale);
     QFETCH(QString, separator);
@@ -191,7 +192,7 @@ void TestDateFormat::swedishAndAmericanLocalesGiveTheirDates()
     QCOMPARE(FormatDate(Friday, described), expected);
 }
 
-void TestDateFormat::qtPicturesMapOntoOurs_data()
+void TstDateFormat::qtPicturesMapOntoOurs_data()
 {
     QTest::addColumn<QString>("qt");
     QTest::addColumn<QString>("separator");
@@ -231,7 +232,7 @@ void TestDateFormat::qtPicturesMapOntoOurs_data()
                                           << "d\" DD m Y\"";
 }
 
-void TestDateFormat::qtPicturesMapOntoOurs()
+void TstDateFormat::qtPicturesMapOntoOurs()
 {
     QFETCH(QString, qt);
     QFETCH(QString, separator);
@@ -239,7 +240,7 @@ void TestDateFormat::qtPicturesMapOntoOurs()
     QCOMPARE(PictureFromQt(qt, separator), ours);
 }
 
-void TestDateFormat::separatorIsTheFirstSeparatingCharacter_data()
+void TstDateFormat::separatorIsTheFirstSeparatingCharacter_data()
 {
     QTest::addColumn<QString>("qt");
     QTest::addColumn<QString>("separator");
@@ -258,14 +259,14 @@ void TestDateFormat::separatorIsTheFirstSeparatingCharacter_data()
                            << "";
 }
 
-void TestDateFormat::separatorIsTheFirstSeparatingCharacter()
+void TstDateFormat::separatorIsTheFirstSeparatingCharacter()
 {
     QFETCH(QString, qt);
     QFETCH(QString, separator);
     QCOMPARE(SeparatorOfQtPicture(qt), separator);
 }
 
-void TestDateFormat::mappedLocalePicturesFormatAsQtDoes_data()
+void TstDateFormat::mappedLocalePicturesFormatAsQtDoes_data()
 {
     QTest::addColumn<QString>("locale");
     for (const char *name : { "C", "en_US", "en_GB", "sv_SE", "de_DE", "fr_FR", "es_ES", "fi_FI",
@@ -273,7 +274,7 @@ void TestDateFormat::mappedLocalePicturesFormatAsQtDoes_data()
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
-void TestDateFormat::mappedLocalePicturesFormatAsQtDoes()
+void TstDateFormat::mappedLocalePicturesFormatAsQtDoes()
 {
     QFETCH(QString, locale);
     const QLocale qt(locale);
@@ -285,7 +286,7 @@ void TestDateFormat::mappedLocalePicturesFormatAsQtDoes()
     }
 }
 
-void TestDateFormat::cLibraryFormatsMapOntoOurs_data()
+void TstDateFormat::cLibraryFormatsMapOntoOurs_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("picture");
@@ -349,7 +350,7 @@ void TestDateFormat::cLibraryFormatsMapOntoOurs_data()
                            << "3/9/01";
 }
 
-void TestDateFormat::cLibraryFormatsMapOntoOurs()
+void TstDateFormat::cLibraryFormatsMapOntoOurs()
 {
     QFETCH(QString, format);
     QFETCH(QString, picture);
@@ -361,7 +362,7 @@ void TestDateFormat::cLibraryFormatsMapOntoOurs()
     QCOMPARE(FormatDate(Friday, locale), date);
 }
 
-void TestDateFormat::mappedCLibraryFormatsFormatAsTheCLibraryDoes_data()
+void TstDateFormat::mappedCLibraryFormatsFormatAsTheCLibraryDoes_data()
 {
     QTest::addColumn<QString>("format");
     // The date formats of a range of the C library's locales, and some with names.
@@ -371,7 +372,7 @@ void TestDateFormat::mappedCLibraryFormatsFormatAsTheCLibraryDoes_data()
         QTest::newRow(format) << QString::fromUtf8(format);
 }
 
-void TestDateFormat::mappedCLibraryFormatsFormatAsTheCLibraryDoes()
+void TstDateFormat::mappedCLibraryFormatsFormatAsTheCLibraryDoes()
 {
     QFETCH(QString, format);
     DateLocale ours;
@@ -423,7 +424,7 @@ QString BuiltLocales(const QStringList &names)
 
 } // namespace
 
-void TestDateFormat::systemDateFollowsTheLcTimeLocale_data()
+void TstDateFormat::systemDateFollowsTheLcTimeLocale_data()
 {
     QTest::addColumn<QByteArray>("lcAll");
     QTest::addColumn<QByteArray>("lcTime");
@@ -456,7 +457,7 @@ void TestDateFormat::systemDateFollowsTheLcTimeLocale_data()
         << "Dienstag 22 Dezember, Di Dez";
 }
 
-void TestDateFormat::systemDateFollowsTheLcTimeLocale()
+void TstDateFormat::systemDateFollowsTheLcTimeLocale()
 {
     QFETCH(QByteArray, lcAll);
     QFETCH(QByteArray, lcTime);
@@ -489,5 +490,5 @@ void TestDateFormat::systemDateFollowsTheLcTimeLocale()
     QCOMPARE(FormatDate(day, QStringLiteral("dddd d mmmm, ddd mmm"), system), names);
 }
 
-QTEST_GUILESS_MAIN(TestDateFormat)
+QTEST_GUILESS_MAIN(TstDateFormat)
 #include "tst_dateformat.moc"

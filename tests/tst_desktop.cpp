@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on a real X11 desktop with a window manager, which frames, places and minimises
 // them as families' computers do. Run through tests/on-desktop.sh on a screen of each size.
 

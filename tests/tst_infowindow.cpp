@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Operations.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"

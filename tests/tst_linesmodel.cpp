@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Cp1252.h"
 #include "results/LinesModel.h"
 #include "results/Strings.h"
@@ -31,7 +32,7 @@ TStrings Text(const QByteArray &bytes)
 
 } // namespace
 
-class TestLinesModel : public QObject
+class TstLinesModel : public QObject
 {
     Q_OBJECT
 
@@ -96,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLinesModel)
+QTEST_GUILESS_MAIN(TstLinesModel)
 #include "tst_linesmodel.moc"

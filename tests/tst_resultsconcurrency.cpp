@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/DateFormat.h"
 #include "results/FileSteps.h"
 #include "results/ResultsFile.h"
@@ -112,7 +113,7 @@ int Wait(pid_t pid)
 
 } // namespace
 
-class TestResultsConcurrency : public QObject
+class TstResultsConcurrency : public QObject
 {
     Q_OBJECT
 
@@ -277,5 +278,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestResultsConcurrency)
+QTEST_GUILESS_MAIN(TstResultsConcurrency)
 #include "tst_resultsconcurrency.moc"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/DateFormat.h"
 #include "results/Errors.h"
 #include "results/FileSteps.h"
@@ -53,7 +54,7 @@ QByteArray Record(const QByteArray &name, int right, int wrong)
 Q_DECLARE_METATYPE(FileStep)
 Q_DECLARE_METATYPE(QList<FileStep>)
 
-class TestResultsFile : public QObject
+class TstResultsFile : public QObject
 {
     Q_OBJECT
 
@@ -99,7 +100,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestResultsFile::init()
+void TstResultsFile::init()
 {
     m_home = QDir::currentPath();
     m_dir = std::make_unique<QTemporaryDir>();
@@ -107,13 +108,13 @@ void TestResultsFile::init()
     QVERIFY(QDir::setCurrent(m_dir->path()));
 }
 
-void TestResultsFile::cleanup()
+void TstResultsFile::cleanup()
 {
     QDir::setCurrent(m_home);
     m_dir.reset();
 }
 
-void TestResultsFile::twoRunsWriteEightLinesByteForByte()
+void TstResultsFile::twoRunsWriteEightLinesByteForByte()
 {
     const DateLocale english = DateLocale::English();
     AppendSummary(
@@ -130,14 +131,14 @@ void TestResultsFile::twoRunsWriteEightLinesByteForByte()
     QCOMPARE(list[7], QByteArray(" "));
 }
 
-void TestResultsFile::runWithoutNameWritesNothingAfterTheSpace()
+void TstResultsFile::runWithoutNameWritesNothingAfterTheSpace()
 {
     const Lines record = SummaryRecord(Friday, QString(), CountsLine(2, 1), DateLocale::English());
     QCOMPARE(
         record, (Lines { "3/9/01", "Resultat f\xF6r: ", "Antal R\xE4tt: 2   Antal Fel: 1", " " }));
 }
 
-void TestResultsFile::recordIsWindows1252()
+void TstResultsFile::recordIsWindows1252()
 {
     DateLocale swedish = DateLocale::English();
     swedish.shortPicture = QStringLiteral("yyyy-MM-dd");
@@ -148,7 +149,7 @@ void TestResultsFile::recordIsWindows1252()
     QCOMPARE(record.value(2), QByteArray("Antal R\xE4tt: 12   Antal Fel: 34"));
 }
 
-void TestResultsFile::missingFileAtExitIsCreated()
+void TstResultsFile::missingFileAtExitIsCreated()
 {
     QVERIFY(!QFile::exists(ResultsFileName));
     AppendSummary(ResultsFileName,
@@ -156,7 +157,7 @@ void TestResultsFile::missingFileAtExitIsCreated()
     QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 1, 2));
 }
 
-void TestResultsFile::missingFileAtStartUpRaisesOpenError()
+void TstResultsFile::missingFileAtStartUpRaisesOpenError()
 {
     TStrings list;
     try {
@@ -168,7 +169,7 @@ void TestResultsFile::missingFileAtStartUpRaisesOpenError()
     QVERIFY(!QFile::exists(ResultsFileName));
 }
 
-void TestResultsFile::fileThatCannotBeOpenedAtExitRaisesOpenError()
+void TstResultsFile::fileThatCannotBeOpenedAtExitRaisesOpenError()
 {
     // A folder in the file's place cannot be opened, not even by root.
     QVERIFY(QDir::current().mkdir(ResultsFileName));
@@ -182,7 +183,7 @@ void TestResultsFile::fileThatCannotBeOpenedAtExitRaisesOpenError()
     QVERIFY(QFileInfo(ResultsFileName).isDir());
 }
 
-void TestResultsFile::failedLoadLeavesTheLinesAsTheyWere()
+void TstResultsFile::failedLoadLeavesTheLinesAsTheyWere()
 {
     TStrings list;
     list.Add("kept");
@@ -190,7 +191,7 @@ void TestResultsFile::failedLoadLeavesTheLinesAsTheyWere()
     QCOMPARE(list.Lines(), Lines { "kept" });
 }
 
-void TestResultsFile::lineFeedOnlyFileIsWrittenBackWithCrLf()
+void TstResultsFile::lineFeedOnlyFileIsWrittenBackWithCrLf()
 {
     WriteAll(
         ResultsFileName, "3/9/01\nResultat f\xF6r: LISA\nAntal R\xE4tt: 17   Antal Fel: 3\n \n");
@@ -199,7 +200,7 @@ void TestResultsFile::lineFeedOnlyFileIsWrittenBackWithCrLf()
     QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 0, 0));
 }
 
-void TestResultsFile::lastLineWithoutEndingGainsOne()
+void TstResultsFile::lastLineWithoutEndingGainsOne()
 {
     WriteAll(ResultsFileName, "a\r\nb");
     TStrings list;
@@ -208,7 +209,7 @@ void TestResultsFile::lastLineWithoutEndingGainsOne()
     QCOMPARE(ReadAll(ResultsFileName), QByteArray("a\r\nb\r\n"));
 }
 
-void TestResultsFile::lineFeedCarriageReturnGivesAnEmptyLine()
+void TstResultsFile::lineFeedCarriageReturnGivesAnEmptyLine()
 {
     WriteAll(ResultsFileName, "a\n\rb");
     TStrings list;
@@ -218,7 +219,7 @@ void TestResultsFile::lineFeedCarriageReturnGivesAnEmptyLine()
     QCOMPARE(ReadAll(ResultsFileName), QByteArray("a\r\n\r\nb\r\n"));
 }
 
-void TestResultsFile::emptyFileHasNoLinesAndSavesEmpty()
+void TstResultsFile::emptyFileHasNoLinesAndSavesEmpty()
 {
     WriteAll(ResultsFileName, QByteArray());
     TStrings list;
@@ -230,7 +231,7 @@ void TestResultsFile::emptyFileHasNoLinesAndSavesEmpty()
     QCOMPARE(ReadAll(ResultsFileName), QByteArray());
 }
 
-void TestResultsFile::byteZeroAndLongLineSurviveLoadAndSave()
+void TstResultsFile::byteZeroAndLongLineSurviveLoadAndSave()
 {
     const QByteArray longLine(5000, 'L');
     const QByteArray old = QByteArray("x\0y\r\n\0\r\n", 8) + longLine + "\r\n";
@@ -246,7 +247,7 @@ void TestResultsFile::byteZeroAndLongLineSurviveLoadAndSave()
     QCOMPARE(list[2], longLine);
 }
 
-void TestResultsFile::failedSaveLeavesTheOldFileAsItWas_data()
+void TstResultsFile::failedSaveLeavesTheOldFileAsItWas_data()
 {
     QTest::addColumn<FileStep>("step");
     QTest::addColumn<bool>("fileExists");
@@ -274,7 +275,7 @@ void TestResultsFile::failedSaveLeavesTheOldFileAsItWas_data()
     }
 }
 
-void TestResultsFile::failedSaveLeavesTheOldFileAsItWas()
+void TstResultsFile::failedSaveLeavesTheOldFileAsItWas()
 {
     QFETCH(FileStep, step);
     QFETCH(bool, fileExists);
@@ -297,7 +298,7 @@ void TestResultsFile::failedSaveLeavesTheOldFileAsItWas()
     QCOMPARE(FolderEntries(), fileExists ? QStringList { "Res.zub" } : QStringList {});
 }
 
-void TestResultsFile::closingAgainAfterAFailedSaveWritesTheRecordOnce()
+void TstResultsFile::closingAgainAfterAFailedSaveWritesTheRecordOnce()
 {
     WriteAll(ResultsFileName, Record("LISA", 17, 3));
     const Lines record
@@ -309,7 +310,7 @@ void TestResultsFile::closingAgainAfterAFailedSaveWritesTheRecordOnce()
     QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 4, 5));
 }
 
-void TestResultsFile::saveKeepsTheFilePermissions()
+void TstResultsFile::saveKeepsTheFilePermissions()
 {
     WriteAll(ResultsFileName, "old\r\n");
     const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
@@ -320,7 +321,7 @@ void TestResultsFile::saveKeepsTheFilePermissions()
     QCOMPARE(QFile::permissions(ResultsFileName), before);
 }
 
-void TestResultsFile::readOnlyFileIsNotReplaced()
+void TstResultsFile::readOnlyFileIsNotReplaced()
 {
     if (::geteuid() == 0)
         QSKIP("root may write any file");
@@ -336,7 +337,7 @@ void TestResultsFile::readOnlyFileIsNotReplaced()
     QCOMPARE(ReadAll(ResultsFileName), QByteArray("old\r\n"));
 }
 
-void TestResultsFile::saveKeepsModeOwnerAndGroup_data()
+void TstResultsFile::saveKeepsModeOwnerAndGroup_data()
 {
     QTest::addColumn<int>("mode");
     QTest::newRow("group-shared 664") << 0664;
@@ -344,7 +345,7 @@ void TestResultsFile::saveKeepsModeOwnerAndGroup_data()
     QTest::newRow("set-group-id 2660") << 02660;
 }
 
-void TestResultsFile::saveKeepsModeOwnerAndGroup()
+void TstResultsFile::saveKeepsModeOwnerAndGroup()
 {
     QFETCH(int, mode);
     WriteAll(ResultsFileName, Record("LISA", 17, 3));
@@ -372,7 +373,7 @@ void TestResultsFile::saveKeepsModeOwnerAndGroup()
     QCOMPARE(st.st_uid, owner);
 }
 
-void TestResultsFile::linkedFileStaysALinkAndItsTargetGetsTheRecord_data()
+void TstResultsFile::linkedFileStaysALinkAndItsTargetGetsTheRecord_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<bool>("chain");
@@ -381,7 +382,7 @@ void TestResultsFile::linkedFileStaysALinkAndItsTargetGetsTheRecord_data()
     QTest::newRow("link to a link") << "shared/Res.zub" << true;
 }
 
-void TestResultsFile::linkedFileStaysALinkAndItsTargetGetsTheRecord()
+void TstResultsFile::linkedFileStaysALinkAndItsTargetGetsTheRecord()
 {
     QFETCH(QString, link);
     QFETCH(bool, chain);
@@ -409,7 +410,7 @@ void TestResultsFile::linkedFileStaysALinkAndItsTargetGetsTheRecord()
         QStringList { "Res.zub" });
 }
 
-void TestResultsFile::linkToNothingIsAMissingFile()
+void TstResultsFile::linkToNothingIsAMissingFile()
 {
     QVERIFY(QDir::current().mkdir("shared"));
     QCOMPARE(::symlink("shared/Res.zub", "Res.zub"), 0);
@@ -422,7 +423,7 @@ void TestResultsFile::linkToNothingIsAMissingFile()
     QCOMPARE(ReadAll("shared/Res.zub"), Record("LISA", 1, 2));
 }
 
-void TestResultsFile::notARegularFileIsRefusedWithoutWaiting_data()
+void TstResultsFile::notARegularFileIsRefusedWithoutWaiting_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("FIFO") << "fifo";
@@ -430,7 +431,7 @@ void TestResultsFile::notARegularFileIsRefusedWithoutWaiting_data()
     QTest::newRow("folder") << "folder";
 }
 
-void TestResultsFile::notARegularFileIsRefusedWithoutWaiting()
+void TstResultsFile::notARegularFileIsRefusedWithoutWaiting()
 {
     QFETCH(QString, kind);
     if (kind == "fifo")
@@ -466,7 +467,7 @@ void TestResultsFile::notARegularFileIsRefusedWithoutWaiting()
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 }
 
-void TestResultsFile::saveWaitsForAnotherGamesSave()
+void TstResultsFile::saveWaitsForAnotherGamesSave()
 {
     WriteAll(ResultsFileName, Record("LISA", 17, 3));
     TDiskFileSteps other;
@@ -489,7 +490,7 @@ void TestResultsFile::saveWaitsForAnotherGamesSave()
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 }
 
-void TestResultsFile::lockHeldTooLongIsAnOpenErrorAndLeavesTheFile()
+void TstResultsFile::lockHeldTooLongIsAnOpenErrorAndLeavesTheFile()
 {
     WriteAll(ResultsFileName, Record("LISA", 17, 3));
     TDiskFileSteps other;
@@ -512,7 +513,7 @@ void TestResultsFile::lockHeldTooLongIsAnOpenErrorAndLeavesTheFile()
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 }
 
-void TestResultsFile::lockFileIsSharedLikeTheResultsFileAndGoesAfterTheSave()
+void TstResultsFile::lockFileIsSharedLikeTheResultsFileAndGoesAfterTheSave()
 {
     WriteAll(ResultsFileName, Record("LISA", 17, 3));
     const bool root = ::geteuid() == 0;
@@ -535,7 +536,7 @@ void TestResultsFile::lockFileIsSharedLikeTheResultsFileAndGoesAfterTheSave()
     QVERIFY(!QFile::exists(lockFile));
 }
 
-void TestResultsFile::staleTemporaryFilesOfOursAreRemovedAndNoOthers()
+void TstResultsFile::staleTemporaryFilesOfOursAreRemovedAndNoOthers()
 {
     WriteAll(ResultsFileName, Record("LISA", 17, 3));
     const QStringList stale = { ".Res.zub.0.tmp", ".Res.zub.1f2e3d4c5b6a7980.tmp" };
@@ -556,7 +557,7 @@ void TestResultsFile::staleTemporaryFilesOfOursAreRemovedAndNoOthers()
     QCOMPARE(FolderEntries(), expected);
 }
 
-void TestResultsFile::unnamedTemporaryFileLeavesNothingWhenTheSaveFails_data()
+void TstResultsFile::unnamedTemporaryFileLeavesNothingWhenTheSaveFails_data()
 {
     QTest::addColumn<bool>("unnamed");
     QTest::addColumn<FileStep>("step");
@@ -569,7 +570,7 @@ void TestResultsFile::unnamedTemporaryFileLeavesNothingWhenTheSaveFails_data()
     }
 }
 
-void TestResultsFile::unnamedTemporaryFileLeavesNothingWhenTheSaveFails()
+void TstResultsFile::unnamedTemporaryFileLeavesNothingWhenTheSaveFails()
 {
     QFETCH(bool, unnamed);
     QFETCH(FileStep, step);
@@ -584,7 +585,7 @@ void TestResultsFile::unnamedTemporaryFileLeavesNothingWhenTheSaveFails()
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 }
 
-void TestResultsFile::recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack_data()
+void TstResultsFile::recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack_data()
 {
     QTest::addColumn<bool>("exchange");
     QTest::addColumn<QList<FileStep>>("failing");
@@ -596,7 +597,7 @@ void TestResultsFile::recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack_data()
     QTest::newRow("plain rename") << false << syncDir << true;
 }
 
-void TestResultsFile::recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack()
+void TstResultsFile::recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack()
 {
     QFETCH(bool, exchange);
     QFETCH(QList<FileStep>, failing);
@@ -622,5 +623,5 @@ void TestResultsFile::recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack()
     QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 4, 5));
 }
 
-QTEST_GUILESS_MAIN(TestResultsFile)
+QTEST_GUILESS_MAIN(TstResultsFile)
 #include "tst_resultsfile.moc"

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/Strings.h"
 
 #include <QtTest>
 
 using Lines = QList<QByteArray>;
 
-class TestResultsLines : public QObject
+class TstResultsLines : public QObject
 {
     Q_OBJECT
 
@@ -22,7 +23,7 @@ private slots:
     void settingTextReplacesTheLines();
 };
 
-void TestResultsLines::bytesSplitIntoLines_data()
+void TstResultsLines::bytesSplitIntoLines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Lines>("lines");
@@ -45,7 +46,7 @@ void TestResultsLines::bytesSplitIntoLines_data()
     QTest::newRow("control bytes") << QByteArray("\t\v\f\x0E\r\n") << Lines { "\t\v\f\x0E" };
 }
 
-void TestResultsLines::bytesSplitIntoLines()
+void TstResultsLines::bytesSplitIntoLines()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Lines, lines);
@@ -57,7 +58,7 @@ void TestResultsLines::bytesSplitIntoLines()
         QCOMPARE(list[i], lines[i]);
 }
 
-void TestResultsLines::everyLineIsWrittenWithCrLf_data()
+void TstResultsLines::everyLineIsWrittenWithCrLf_data()
 {
     QTest::addColumn<Lines>("lines");
     QTest::addColumn<QByteArray>("bytes");
@@ -66,7 +67,7 @@ void TestResultsLines::everyLineIsWrittenWithCrLf_data()
     QTest::newRow("two lines") << Lines { "a", " " } << QByteArray("a\r\n \r\n");
 }
 
-void TestResultsLines::everyLineIsWrittenWithCrLf()
+void TstResultsLines::everyLineIsWrittenWithCrLf()
 {
     QFETCH(Lines, lines);
     QFETCH(QByteArray, bytes);
@@ -77,14 +78,14 @@ void TestResultsLines::everyLineIsWrittenWithCrLf()
     QCOMPARE(list.Text(), bytes);
 }
 
-void TestResultsLines::lineFeedOnlyTextIsKeptWithCrLf()
+void TstResultsLines::lineFeedOnlyTextIsKeptWithCrLf()
 {
     TStrings list;
     list.SetText("a\nb\n\nc");
     QCOMPARE(list.Text(), QByteArray("a\r\nb\r\n\r\nc\r\n"));
 }
 
-void TestResultsLines::savedFormIsKeptByteForByte()
+void TstResultsLines::savedFormIsKeptByteForByte()
 {
     const QByteArray saved("one\r\n\r\n three \r\n");
     TStrings list;
@@ -93,7 +94,7 @@ void TestResultsLines::savedFormIsKeptByteForByte()
     QCOMPARE(list.Lines(), (Lines { "one", "", " three " }));
 }
 
-void TestResultsLines::addedLinesFollowTheLoadedOnes_data()
+void TstResultsLines::addedLinesFollowTheLoadedOnes_data()
 {
     QTest::addColumn<QByteArray>("loaded");
     QTest::addColumn<bool>("countFirst");
@@ -102,7 +103,7 @@ void TestResultsLines::addedLinesFollowTheLoadedOnes_data()
     QTest::newRow("other endings") << QByteArray("a\nb") << false;
 }
 
-void TestResultsLines::addedLinesFollowTheLoadedOnes()
+void TstResultsLines::addedLinesFollowTheLoadedOnes()
 {
     QFETCH(QByteArray, loaded);
     QFETCH(bool, countFirst);
@@ -117,7 +118,7 @@ void TestResultsLines::addedLinesFollowTheLoadedOnes()
     QCOMPARE(list.Text(), QByteArray("a\r\nb\r\nc\r\n\r\n"));
 }
 
-void TestResultsLines::lineHoldingLineEndsAddsTheLinesItReadsAs()
+void TstResultsLines::lineHoldingLineEndsAddsTheLinesItReadsAs()
 {
     TStrings list;
     list.Add("a\rb\n");
@@ -126,7 +127,7 @@ void TestResultsLines::lineHoldingLineEndsAddsTheLinesItReadsAs()
     QCOMPARE(list.Text(), QByteArray("a\r\nb\r\n\r\n"));
 }
 
-void TestResultsLines::byteZeroAndLongLinesAreKept()
+void TstResultsLines::byteZeroAndLongLinesAreKept()
 {
     QByteArray longLine;
     for (int i = 0; i < 5000; ++i) {
@@ -140,7 +141,7 @@ void TestResultsLines::byteZeroAndLongLinesAreKept()
         TStrings::JoinLines(TStrings::SplitLines(bytes)), "first\r\n" + longLine + "\r\nlast\r\n");
 }
 
-void TestResultsLines::settingTextReplacesTheLines()
+void TstResultsLines::settingTextReplacesTheLines()
 {
     TStrings list;
     list.Add("old");
@@ -151,5 +152,5 @@ void TestResultsLines::settingTextReplacesTheLines()
     QCOMPARE(list.Text(), QByteArray());
 }
 
-QTEST_GUILESS_MAIN(TestResultsLines)
+QTEST_GUILESS_MAIN(TstResultsLines)
 #include "tst_resultslines.moc"

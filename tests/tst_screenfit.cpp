@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Operations.h"
 #include "app/ScreenFit.h"
 #include "tests/UiFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/SdlSound.h"
 #include "sound/SoundPlayer.h"
 #include "tests/SoundFiles.h"
@@ -126,7 +127,7 @@ int AudioThreads()
 
 } // namespace
 
-class TestSdlSound : public QObject
+class TstSdlSound : public QObject
 {
     Q_OBJECT
 
@@ -157,13 +158,13 @@ private:
     std::unique_ptr<SdlSoundService> m_service;
 };
 
-void TestSdlSound::initTestCase()
+void TstSdlSound::initTestCase()
 {
     // Run by hand as under CTest: silent, and the fallback below is the only one.
     qputenv("SDL_AUDIODRIVER", "dummy");
 }
 
-void TestSdlSound::init()
+void TstSdlSound::init()
 {
     m_home = QDir::currentPath();
     m_dir = std::make_unique<QTemporaryDir>();
@@ -172,14 +173,14 @@ void TestSdlSound::init()
     m_service = std::make_unique<SdlSoundService>();
 }
 
-void TestSdlSound::cleanup()
+void TstSdlSound::cleanup()
 {
     m_service.reset();
     QDir::setCurrent(m_home);
     m_dir.reset();
 }
 
-void TestSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy_data()
+void TstSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
@@ -200,7 +201,7 @@ void TestSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy_data()
                             << u"Cannot open sound file g1.wav: it is a folder, not a file"_s;
 }
 
-void TestSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy()
+void TstSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
@@ -220,7 +221,7 @@ void TestSdlSound::aFileThatCannotBeOpenedThrowsNamingItAndWhy()
     }
 }
 
-void TestSdlSound::everyKindOfFileEitherPlaysOrIsRefusedByName_data()
+void TstSdlSound::everyKindOfFileEitherPlaysOrIsRefusedByName_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("plays");
@@ -261,7 +262,7 @@ void TestSdlSound::everyKindOfFileEitherPlaysOrIsRefusedByName_data()
         << plain.left(44) + RandomBytes(16384, 4) << true;
 }
 
-void TestSdlSound::everyKindOfFileEitherPlaysOrIsRefusedByName()
+void TstSdlSound::everyKindOfFileEitherPlaysOrIsRefusedByName()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, plays);
@@ -286,7 +287,7 @@ void TestSdlSound::everyKindOfFileEitherPlaysOrIsRefusedByName()
     QCOMPARE(Sdl(player).StartCount(), 1);
 }
 
-void TestSdlSound::aNamedPipeIsRefusedWithoutWaitingForAWriter()
+void TstSdlSound::aNamedPipeIsRefusedWithoutWaitingForAWriter()
 {
     QCOMPARE(mkfifo("tack.wav", 0600), 0);
     auto opening = std::async(std::launch::async, [this] {
@@ -307,7 +308,7 @@ void TestSdlSound::aNamedPipeIsRefusedWithoutWaitingForAWriter()
     QCOMPARE(opening.get(), u"Cannot open sound file tack.wav: it is not a plain file"_s);
 }
 
-void TestSdlSound::anOpenedSoundWaitsForPlay()
+void TstSdlSound::anOpenedSoundWaitsForPlay()
 {
     WriteFile(u"rätt.wav"_s, Wave(150));
     const auto player = m_service->Open("rätt.wav");
@@ -316,7 +317,7 @@ void TestSdlSound::anOpenedSoundWaitsForPlay()
     QCOMPARE(Sdl(player).StartCount(), 0);
 }
 
-void TestSdlSound::aSecondPlayWhilePlayingDoesNotRestart()
+void TstSdlSound::aSecondPlayWhilePlayingDoesNotRestart()
 {
     WriteFile("fel.wav", Wave(1500));
     const auto player = m_service->Open("fel.wav");
@@ -329,7 +330,7 @@ void TestSdlSound::aSecondPlayWhilePlayingDoesNotRestart()
     QVERIFY(Sdl(player).PlayError().empty());
 }
 
-void TestSdlSound::playAfterTheEndPlaysAgainFromTheStart()
+void TstSdlSound::playAfterTheEndPlaysAgainFromTheStart()
 {
     WriteFile("fel.wav", Wave(200));
     const auto player = m_service->Open("fel.wav");
@@ -346,7 +347,7 @@ void TestSdlSound::playAfterTheEndPlaysAgainFromTheStart()
     QVERIFY2(clock.elapsed() >= 120, qPrintable(QString::number(clock.elapsed())));
 }
 
-void TestSdlSound::twoDifferentSoundsPlayAtOnce()
+void TstSdlSound::twoDifferentSoundsPlayAtOnce()
 {
     WriteFile("vinner.wav", Wave(1500, 523.0));
     WriteFile("g1.wav", Wave(1500, 659.0));
@@ -358,7 +359,7 @@ void TestSdlSound::twoDifferentSoundsPlayAtOnce()
     QVERIFY(g1->IsPlaying());
 }
 
-void TestSdlSound::manySoundsEachKeepAChannelOfTheirOwn()
+void TstSdlSound::manySoundsEachKeepAChannelOfTheirOwn()
 {
     WriteFile("smack.wav", Wave(1500));
     std::vector<std::unique_ptr<ISoundPlayer>> players;
@@ -375,7 +376,7 @@ void TestSdlSound::manySoundsEachKeepAChannelOfTheirOwn()
     QVERIFY(!players.back()->IsPlaying());
 }
 
-void TestSdlSound::aPlayerOutlivesItsService()
+void TstSdlSound::aPlayerOutlivesItsService()
 {
     WriteFile("tack.wav", Wave(1500));
     auto player = m_service->Open("tack.wav");
@@ -391,7 +392,7 @@ void TestSdlSound::aPlayerOutlivesItsService()
     QVERIFY(player->IsPlaying());
 }
 
-void TestSdlSound::withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce()
+void TstSdlSound::withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce()
 {
     WriteFile("namvg.wav", Wave(1500));
     const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
@@ -411,10 +412,10 @@ void TestSdlSound::withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce()
     QCOMPARE(said, u"vovedad: no sound device found, playing silently\n"_s);
 }
 
-QTEST_GUILESS_MAIN(TestSdlSound)
+QTEST_GUILESS_MAIN(TstSdlSound)
 #include "tst_sound.moc"
 
-void TestSdlSound::afterASilenceTheDeviceClosesAndTheNextSoundOpensIt()
+void TstSdlSound::afterASilenceTheDeviceClosesAndTheNextSoundOpensIt()
 {
     m_service = std::make_unique<SdlSoundService>(std::chrono::milliseconds(300));
     WriteFile("smack.wav", Wave(100));
@@ -438,7 +439,7 @@ void TestSdlSound::afterASilenceTheDeviceClosesAndTheNextSoundOpensIt()
     QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlaying(), 5000);
 }
 
-void TestSdlSound::aSoundStillPlayingKeepsTheDeviceOpen()
+void TstSdlSound::aSoundStillPlayingKeepsTheDeviceOpen()
 {
     m_service = std::make_unique<SdlSoundService>(std::chrono::milliseconds(200));
     WriteFile("vinner.wav", Wave(1500));
@@ -456,7 +457,7 @@ void TestSdlSound::aSoundStillPlayingKeepsTheDeviceOpen()
     QCOMPARE(Sdl(vinner).StartCount(), 1);
 }
 
-void TestSdlSound::restingClosesTheDeviceWithoutWaitingForTheSilence()
+void TstSdlSound::restingClosesTheDeviceWithoutWaitingForTheSilence()
 {
     WriteFile("tack.wav", Wave(1500));
     const auto player = m_service->Open("tack.wav");

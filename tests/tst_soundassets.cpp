@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/SdlSound.h"
 
 #include <QtTest>
@@ -128,7 +129,7 @@ constexpr double kSmallSpeakerHz = 500;
 
 } // namespace
 
-class TestSoundAssets : public QObject
+class TstSoundAssets : public QObject
 {
     Q_OBJECT
 
@@ -143,26 +144,26 @@ private slots:
     void soundsAreEquallyLoudOnASmallSpeaker();
 };
 
-void TestSoundAssets::initTestCase()
+void TstSoundAssets::initTestCase()
 {
     qputenv("SDL_AUDIODRIVER", "dummy");
 }
 
-void TestSoundAssets::theFolderHoldsExactlyTheSevenSounds()
+void TstSoundAssets::theFolderHoldsExactlyTheSevenSounds()
 {
     QStringList expected = kNames;
     expected.sort();
     QCOMPARE(QDir(kSounds).entryList(QDir::Files, QDir::Name), expected);
 }
 
-void TestSoundAssets::eachSoundOpensAndIsShortMono16Bit22050Hz_data()
+void TstSoundAssets::eachSoundOpensAndIsShortMono16Bit22050Hz_data()
 {
     QTest::addColumn<QString>("name");
     for (const QString &name : kNames)
         QTest::newRow(qPrintable(name)) << name;
 }
 
-void TestSoundAssets::eachSoundOpensAndIsShortMono16Bit22050Hz()
+void TstSoundAssets::eachSoundOpensAndIsShortMono16Bit22050Hz()
 {
     QFETCH(QString, name);
     const QString path = kSounds + name;
@@ -180,7 +181,7 @@ void TestSoundAssets::eachSoundOpensAndIsShortMono16Bit22050Hz()
     QVERIFY2(seconds > 0.05 && seconds < 2.0, qPrintable(QString::number(seconds)));
 }
 
-void TestSoundAssets::noSoundIsMuchLouderThanAnother()
+void TstSoundAssets::noSoundIsMuchLouderThanAnother()
 {
     double quietest = 0;
     double loudest = -200;
@@ -193,19 +194,19 @@ void TestSoundAssets::noSoundIsMuchLouderThanAnother()
         loudest - quietest < 3.0, qPrintable(u"RMS from %1 to %2 dB"_s.arg(quietest).arg(loudest)));
 }
 
-void TestSoundAssets::eachSoundIsHeardOnASmallSpeaker_data()
+void TstSoundAssets::eachSoundIsHeardOnASmallSpeaker_data()
 {
     eachSoundOpensAndIsShortMono16Bit22050Hz_data();
 }
 
-void TestSoundAssets::eachSoundIsHeardOnASmallSpeaker()
+void TstSoundAssets::eachSoundIsHeardOnASmallSpeaker()
 {
     QFETCH(QString, name);
     const double share = EnergyAbove(ReadWave(kSounds + name), kSmallSpeakerHz).shareAbove();
     QVERIFY2(share > 0.75, qPrintable(u"%1 % above 500 Hz"_s.arg(100 * share, 0, 'f', 1)));
 }
 
-void TestSoundAssets::soundsAreEquallyLoudOnASmallSpeaker()
+void TstSoundAssets::soundsAreEquallyLoudOnASmallSpeaker()
 {
     // The loudness of the part a small speaker plays: a deep cue cannot pass for loud.
     QStringList levels;
@@ -222,5 +223,5 @@ void TestSoundAssets::soundsAreEquallyLoudOnASmallSpeaker()
     QVERIFY2(loudest - quietest < 2.0, qPrintable(levels.join(u", "_s)));
 }
 
-QTEST_GUILESS_MAIN(TestSoundAssets)
+QTEST_GUILESS_MAIN(TstSoundAssets)
 #include "tst_soundassets.moc"

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "testing/FakeSound.h"
 
 #include <QtTest>
 
 using Names = std::vector<std::string>;
 
-class TestFakeSound : public QObject
+class TstFakeSound : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +18,7 @@ private slots:
     void playersKeepLoggingAfterTheServiceIsGone();
 };
 
-void TestFakeSound::opensAreLoggedInOrder()
+void TstFakeSound::opensAreLoggedInOrder()
 {
     FakeSoundService sounds;
     const auto ratt = sounds.Open("rätt.wav");
@@ -28,7 +29,7 @@ void TestFakeSound::opensAreLoggedInOrder()
     QVERIFY(sounds.Started().empty());
 }
 
-void TestFakeSound::aPlayStartsTheSoundOnceUntilItIsFinished()
+void TstFakeSound::aPlayStartsTheSoundOnceUntilItIsFinished()
 {
     FakeSoundService sounds;
     const auto fel = sounds.Open("fel.wav");
@@ -46,7 +47,7 @@ void TestFakeSound::aPlayStartsTheSoundOnceUntilItIsFinished()
     QCOMPARE(sounds.Started(), (Names { "fel.wav", "rätt.wav", "fel.wav" }));
 }
 
-void TestFakeSound::finishEndsOnlyThePlayersOfThatFile()
+void TstFakeSound::finishEndsOnlyThePlayersOfThatFile()
 {
     FakeSoundService sounds;
     const auto vinner = sounds.Open("vinner.wav");
@@ -61,7 +62,7 @@ void TestFakeSound::finishEndsOnlyThePlayersOfThatFile()
     QCOMPARE(sounds.Started(), (Names { "vinner.wav", "g1.wav", "vinner.wav" }));
 }
 
-void TestFakeSound::clearLogForgetsTheStartsButNotWhatIsPlaying()
+void TstFakeSound::clearLogForgetsTheStartsButNotWhatIsPlaying()
 {
     FakeSoundService sounds;
     const auto smack = sounds.Open("smack.wav");
@@ -76,7 +77,7 @@ void TestFakeSound::clearLogForgetsTheStartsButNotWhatIsPlaying()
     QCOMPARE(sounds.Started(), Names { "smack.wav" });
 }
 
-void TestFakeSound::anInjectedFailureThrowsItsMessageAndIsLogged()
+void TstFakeSound::anInjectedFailureThrowsItsMessageAndIsLogged()
 {
     FakeSoundService sounds;
     sounds.FailOpen("smack.wav", "Cannot open sound file smack.wav: file not found");
@@ -91,7 +92,7 @@ void TestFakeSound::anInjectedFailureThrowsItsMessageAndIsLogged()
     QVERIFY(sounds.Open("tack.wav"));
 }
 
-void TestFakeSound::playersKeepLoggingAfterTheServiceIsGone()
+void TstFakeSound::playersKeepLoggingAfterTheServiceIsGone()
 {
     std::unique_ptr<ISoundPlayer> tack;
     {
@@ -102,5 +103,5 @@ void TestFakeSound::playersKeepLoggingAfterTheServiceIsGone()
     QVERIFY(tack->IsPlaying());
 }
 
-QTEST_GUILESS_MAIN(TestFakeSound)
+QTEST_GUILESS_MAIN(TstFakeSound)
 #include "tst_soundfake.moc"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over and the eating timelines keep time, measured on the clock. Runs alone (the
 // suite gives it no neighbours), since a busy machine delays any timer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws every picture of the game into a folder as PNG files, and with --icons the desktop's
 // icons (icon-<size>.png and the scalable icon.svg) into another:
 //   drawpictures [--report] [--icons ICONFOLDER] FOLDER

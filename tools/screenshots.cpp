@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes a screenshot of the whole screen with the main window as it opens, or after a full
 // round: the name typed and eighteen right answers, the lamp lit. Run on a desktop with a
 // window manager, in a folder holding the seven sounds (tools/make-screenshots.sh does both).
