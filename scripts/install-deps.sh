@@ -29,8 +29,10 @@ fi
 
 echo "Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
-# A fresh machine has empty package lists; refresh once when a package is unknown.
-if ! $as_root apt-get install -y -q --no-install-recommends $missing; then
-    $as_root apt-get update -q
-    $as_root apt-get install -y -q --no-install-recommends $missing
+# A fresh machine often has its package manager busy (automatic updates): wait for the lock
+# rather than fail. Empty package lists are refreshed once when a package is unknown.
+wait_lock="-o DPkg::Lock::Timeout=600"
+if ! $as_root apt-get install $wait_lock -y -q --no-install-recommends $missing; then
+    $as_root apt-get update $wait_lock -q
+    $as_root apt-get install $wait_lock -y -q --no-install-recommends $missing
 fi
