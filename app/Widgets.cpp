@@ -242,14 +242,19 @@ public:
     { }
     State validate(QString &input, int &pos) const override
     {
+        // A letter and its mark may come as two characters (some input methods, text pasted
+        // from macOS): composed first, the filter sees the one letter, not a bare mark it drops.
+        const QString composed = input.normalized(QString::NormalizationForm_C);
+        const qsizetype composedPos
+            = input.left(pos).normalized(QString::NormalizationForm_C).size();
         QString kept;
         int keptBeforeCursor = 0;
-        for (int i = 0; i < input.size(); ++i) {
-            const QChar c = m_upperCase ? input[i].toUpper() : input[i];
+        for (int i = 0; i < composed.size(); ++i) {
+            const QChar c = m_upperCase ? composed[i].toUpper() : composed[i];
             if (m_accepts && !m_accepts(c))
                 continue;
             kept += c;
-            if (i < pos)
+            if (i < composedPos)
                 ++keptBeforeCursor;
         }
         input = kept;

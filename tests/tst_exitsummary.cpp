@@ -97,6 +97,45 @@ private slots:
         QCOMPARE(lines.value(6), QByteArray("Resultat f\xF6r: \xC5SA\r"));
     }
 
+    void nameIsComposedBeforeItIsWrittenInWindows1252_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("pasted");
+        const QString decomposed = QStringLiteral("A\u030ASA BJO\u0308RN");
+        QTest::newRow("decomposed, key by key") << decomposed << false;
+        QTest::newRow("decomposed, pasted") << decomposed << true;
+        QTest::newRow("decomposed small letters")
+            << QStringLiteral("a\u030Asa bjo\u0308rn") << false;
+        QTest::newRow("composed") << QStringLiteral("\u00C5SA BJ\u00D6RN") << false;
+        // What Windows-1252 cannot hold goes: a right-to-left mark, an emoji, a NUL.
+        QTest::newRow("with what the file cannot hold") << QStringLiteral("A\u030ASA \u200FBJ")
+                + QChar(0)
+                + QStringLiteral("O\u0308RN\U0001F600") << true;
+    }
+    void nameIsComposedBeforeItIsWrittenInWindows1252()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        UiFixture fixture;
+        fixture.writeResults(QByteArray());
+        fixture.create();
+        Show(Form1);
+        // Key by key, each character arrives as the text of a key of its own, as an input
+        // method sends a letter and then its mark; pasted, all arrive at once.
+        const QStringList keys = pasted ? QStringList { typed } : typed.split(QString());
+        for (const QString &key : keys) {
+            if (key.isEmpty())
+                continue;
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+            QApplication::sendEvent(edit("mittnamn"), &press);
+        }
+        QCOMPARE(edit("mittnamn")->text(), QStringLiteral("\u00C5SA BJ\u00D6RN"));
+        Close(Form1);
+        const QList<QByteArray> lines = fixture.readResults().split('\n');
+        QCOMPARE(
+            lines.value(1).toHex(' '), QByteArray("Resultat f\xF6r: \xC5SA BJ\xD6RN\r").toHex(' '));
+    }
+
     void missingResultsFileIsStartedAtExit()
     {
         UiFixture fixture;
