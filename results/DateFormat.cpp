@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/DateFormat.h"
 
+#include "results/Cp1252.h"
+
 #include <algorithm>
 #include <cwchar>
 #include <langinfo.h>
@@ -337,6 +339,14 @@ QString FormatDate(const QDate &date, const QString &picture, const DateLocale &
     QString out;
     Append(out, date, picture, locale, 0);
     return out;
+}
+
+QString RecordDate(const QDate &date, const DateLocale &locale)
+{
+    const QString text = FormatDate(date, locale);
+    const bool writable = std::all_of(text.begin(), text.end(),
+        [](QChar c) { return c.category() != QChar::Other_Control && IsCp1252(c); });
+    return writable ? text : FormatDate(date, DateLocale::English());
 }
 
 QString SeparatorOfQtPicture(const QString &qtPicture)

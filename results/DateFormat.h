@@ -36,6 +36,10 @@ struct DateLocale
 /// The date in the locale's short picture.
 QString FormatDate(const QDate &date, const DateLocale &locale);
 QString FormatDate(const QDate &date, const QString &picture, const DateLocale &locale);
+/// The date as a record's first line: in the locale's short picture, unless that gives control
+/// characters (a line break would split the record) or characters Windows-1252 has no byte for,
+/// where it is the C locale's numeric m/d/yy.
+QString RecordDate(const QDate &date, const DateLocale &locale);
 
 /// Qt's date picture (d, M, y fields, '...' quoting, '' for a quote) in our picture rules,
 /// for a locale with the given date separator.

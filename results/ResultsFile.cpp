@@ -15,7 +15,7 @@ QList<QByteArray> SummaryRecord(
     const QDate &date, const QString &name, const QString &counts, const DateLocale &locale)
 {
     return {
-        ToCp1252(FormatDate(date, locale)),
+        ToCp1252(RecordDate(date, locale)),
         ToCp1252(QStringLiteral("Resultat för: ") + name),
         ToCp1252(counts),
         QByteArray(" "),

@@ -17,7 +17,7 @@ inline const QString ResultsFileName = QStringLiteral("Res.zub");
 /// The third line of a record: "Antal Rätt: <right>   Antal Fel: <wrong>".
 QString CountsLine(int right, int wrong);
 
-/// The record of one run in Windows-1252: the date in the locale's short picture,
+/// The record of one run in Windows-1252: the date (see RecordDate),
 /// "Resultat för: " + name, the counts line (see CountsLine) and " ".
 QList<QByteArray> SummaryRecord(
     const QDate &date, const QString &name, const QString &counts, const DateLocale &locale);

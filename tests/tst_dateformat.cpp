@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/DateFormat.h"
+#include "results/ResultsFile.h"
+#include "results/Strings.h"
 
 #include <QtTest>
 
@@ -54,6 +56,10 @@ private slots:
     void mappedCLibraryFormatsFormatAsTheCLibraryDoes();
     void systemDateFollowsTheLcTimeLocale_data();
     void systemDateFollowsTheLcTimeLocale();
+    void recordDateIsNumericWhereTheFileCannotHoldTheDate_data();
+    void recordDateIsNumericWhereTheFileCannotHoldTheDate();
+    void recordIsFourLinesInLocalesWhoseDateTheFileCannotHold_data();
+    void recordIsFourLinesInLocalesWhoseDateTheFileCannotHold();
 };
 
 void TstDateFormat::picturesFormatTheDate_data()
@@ -397,29 +403,89 @@ void TstDateFormat::mappedCLibraryFormatsFormatAsTheCLibraryDoes()
 namespace {
 
 /// Locales of the C library built into a folder of their own, so the test does not depend on
-/// which locales the machine has generated. Empty when the locale sources are missing.
+/// which locales the machine has generated. A name whose source was written into the folder
+/// (see WriteLocaleSource) is built from it. Empty when the locale sources are missing.
 QString BuiltLocales(const QStringList &names)
 {
     static QTemporaryDir dir;
-    static bool built = false;
-    if (!built) {
-        built = true;
-        std::vector<std::unique_ptr<QProcess>> running;
-        for (const QString &name : names) {
-            const QStringList parts = name.split(u'.');
-            auto localedef = std::make_unique<QProcess>();
-            localedef->start("localedef", { "-i", parts[0], "-f", parts[1], dir.filePath(name) });
-            running.push_back(std::move(localedef));
-        }
-        for (auto &localedef : running) {
-            // localedef warns about some sources but builds them; the result is what counts.
-            localedef->waitForFinished(60000);
-        }
+    static QStringList tried;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (const QString &name : names) {
+        if (tried.contains(name))
+            continue;
+        tried.append(name);
+        const QStringList parts = name.split(u'.');
+        const QString ownSource = dir.filePath(parts[0] + QStringLiteral(".src"));
+        auto localedef = std::make_unique<QProcess>();
+        localedef->start("localedef",
+            { "-i", QFileInfo::exists(ownSource) ? ownSource : parts[0], "-f", parts[1],
+                dir.filePath(name) });
+        running.push_back(std::move(localedef));
+    }
+    for (auto &localedef : running) {
+        // localedef warns about some sources but builds them; the result is what counts.
+        localedef->waitForFinished(60000);
     }
     for (const QString &name : names)
         if (!QFileInfo(dir.filePath(name)).isDir())
             return {};
     return dir.path();
+}
+
+/// Writes the source of a locale of our own, built by BuiltLocales under its name: English
+/// names, with the given short date format in localedef's notation.
+void WriteLocaleSource(const QString &base, const QByteArray &dateFormat)
+{
+    const QString folder = BuiltLocales({});
+    QFile source(QDir(folder).filePath(base + QStringLiteral(".src")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    QByteArray text;
+    for (const char *category :
+        { "LC_IDENTIFICATION", "LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_MESSAGES",
+            "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT" })
+        text += QByteArray(category) + "\ncopy \"en_US\"\nEND " + category + "\n";
+    text += "LC_TIME\n"
+            "abday \"Sun\";\"Mon\";\"Tue\";\"Wed\";\"Thu\";\"Fri\";\"Sat\"\n"
+            "day \"Sunday\";\"Monday\";\"Tuesday\";\"Wednesday\";\"Thursday\";\"Friday\";"
+            "\"Saturday\"\n"
+            "abmon \"Jan\";\"Feb\";\"Mar\";\"Apr\";\"May\";\"Jun\";\"Jul\";\"Aug\";\"Sep\";"
+            "\"Oct\";\"Nov\";\"Dec\"\n"
+            "mon \"January\";\"February\";\"March\";\"April\";\"May\";\"June\";\"July\";"
+            "\"August\";\"September\";\"October\";\"November\";\"December\"\n"
+            "d_t_fmt \"%a %d %b %Y %T\"\n"
+            "d_fmt \""
+        + dateFormat
+        + "\"\n"
+          "t_fmt \"%T\"\n"
+          "am_pm \"AM\";\"PM\"\n"
+          "t_fmt_ampm \"%I:%M:%S %p\"\n"
+          "END LC_TIME\n";
+    QCOMPARE(source.write(text), text.size());
+}
+
+/// The date settings of the C library's LC_TIME locale of that name, built as BuiltLocales
+/// builds it, with the environment as it was before.
+DateLocale SystemWith(const QString &locPath, const QByteArray &lcAll, const QByteArray &lcTime,
+    const QByteArray &lang)
+{
+    const QByteArray saved[]
+        = { qgetenv("LOCPATH"), qgetenv("LC_ALL"), qgetenv("LC_TIME"), qgetenv("LANG") };
+    const auto set = [](const char *name, const QByteArray &value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("LOCPATH", QFile::encodeName(locPath));
+    set("LC_ALL", lcAll);
+    set("LC_TIME", lcTime);
+    set("LANG", lang);
+    const DateLocale system = DateLocale::System();
+    set("LOCPATH", saved[0]);
+    set("LC_ALL", saved[1]);
+    set("LC_TIME", saved[2]);
+    set("LANG", saved[3]);
+    return system;
 }
 
 } // namespace
@@ -467,27 +533,80 @@ void TstDateFormat::systemDateFollowsTheLcTimeLocale()
     const QString built = BuiltLocales({ "sv_SE.UTF-8", "sv_SE.ISO-8859-1", "de_DE.UTF-8" });
     if (built.isEmpty())
         QSKIP("localedef could not build the locales (package locales)");
-    const QByteArray saved[]
-        = { qgetenv("LOCPATH"), qgetenv("LC_ALL"), qgetenv("LC_TIME"), qgetenv("LANG") };
-    const auto set = [](const char *name, const QByteArray &value) {
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    };
-    set("LOCPATH", QFile::encodeName(built));
-    set("LC_ALL", lcAll);
-    set("LC_TIME", lcTime);
-    set("LANG", lang);
-    const DateLocale system = DateLocale::System();
-    set("LOCPATH", saved[0]);
-    set("LC_ALL", saved[1]);
-    set("LC_TIME", saved[2]);
-    set("LANG", saved[3]);
+    const DateLocale system = SystemWith(built, lcAll, lcTime, lang);
 
     const QDate day(2026, 12, 22);
     QCOMPARE(FormatDate(day, system), date);
     QCOMPARE(FormatDate(day, QStringLiteral("dddd d mmmm, ddd mmm"), system), names);
+}
+
+void TstDateFormat::recordDateIsNumericWhereTheFileCannotHoldTheDate_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QStringList>("longMonths");
+    QTest::addColumn<QString>("date");
+    const QStringList english;
+    QTest::newRow("Swedish") << "yyyy-MM-dd" << english << "2026-12-24";
+    QTest::newRow("letters the file holds")
+        << "d mmmm yyyy"
+        << QStringList { "", "", "", "", "", "", "", "", "", "", "", "d\u00E9cembre" }
+        << "24 d\u00E9cembre 2026";
+    QTest::newRow("a line break") << "dd\nmm\nyyyy" << english << "12/24/26";
+    QTest::newRow("a carriage return") << "dd\rmm" << english << "12/24/26";
+    QTest::newRow("a tab") << "dd\tmm\tyyyy" << english << "12/24/26";
+    QTest::newRow("a NUL") << QStringLiteral("dd") + QChar(0) + QStringLiteral("mm") << english
+                           << "12/24/26";
+    QTest::newRow("Japanese") << "yyyy\u5E74mm\u6708dd\u65E5" << english << "12/24/26";
+    QTest::newRow("an Arabic month") << "d mmmm yyyy"
+                                     << QStringList { "", "", "", "", "", "", "", "", "", "", "",
+                                            "\u062F\u064A\u0633\u0645\u0628\u0631" }
+                                     << "12/24/26";
+    QTest::newRow("a right-to-left mark") << "dd\u200F/mm/yyyy" << english << "12/24/26";
+}
+
+void TstDateFormat::recordDateIsNumericWhereTheFileCannotHoldTheDate()
+{
+    QFETCH(QString, picture);
+    QFETCH(QStringList, longMonths);
+    QFETCH(QString, date);
+    DateLocale locale;
+    locale.shortPicture = picture;
+    locale.longMonths = longMonths;
+    QCOMPARE(RecordDate(QDate(2026, 12, 24), locale), date);
+}
+
+void TstDateFormat::recordIsFourLinesInLocalesWhoseDateTheFileCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a line break in d_fmt")
+        << QByteArray("xx_BR.UTF-8") << QStringLiteral("24\n12\n2026");
+    QTest::newRow("ja_JP.UTF-8") << QByteArray("ja_JP.UTF-8")
+                                 << QStringLiteral("2026\u5E7412\u670824\u65E5");
+}
+
+void TstDateFormat::recordIsFourLinesInLocalesWhoseDateTheFileCannotHold()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    WriteLocaleSource(QStringLiteral("xx_BR"), "%d<U000A>%m<U000A>%Y");
+    const QString built = BuiltLocales({ QString::fromLatin1(name) });
+    if (built.isEmpty())
+        QSKIP("localedef could not build the locales (package locales)");
+    const DateLocale system = SystemWith(built, name, QByteArray(), QByteArray());
+    const QDate day(2026, 12, 24);
+    QCOMPARE(FormatDate(day, system), shown); // the locale's own date, which the file cannot hold
+
+    QByteArray saved;
+    for (const QByteArray &line :
+        SummaryRecord(day, QStringLiteral("LISA"), CountsLine(3, 1), system))
+        saved += line + "\r\n";
+    QCOMPARE(saved,
+        QByteArray(
+            "12/24/26\r\nResultat f\xF6r: LISA\r\nAntal R\xE4tt: 3   Antal Fel: 1\r\n \r\n"));
+    TStrings lines;
+    lines.SetText(saved);
+    QCOMPARE(lines.Count(), 4);
 }
 
 QTEST_GUILESS_MAIN(TstDateFormat)
