@@ -336,21 +336,38 @@ TBitBtn::TBitBtn(const QImage &glyph, QWidget *parent)
 
 namespace {
 
-// Every row of a list has the list's fixed row height.
+// Every row of a list has the list's fixed row height, and shows only what fits its width:
+// a row is cut off at the list's right edge, so the text past it is neither measured nor
+// laid out, however long the line.
 class RowHeightDelegate : public QStyledItemDelegate
 {
 public:
-    RowHeightDelegate(int rowHeight, QObject *parent)
-        : QStyledItemDelegate(parent)
+    RowHeightDelegate(int rowHeight, QAbstractItemView *list)
+        : QStyledItemDelegate(list)
         , m_rowHeight(rowHeight)
+        , m_list(list)
     { }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_rowHeight);
     }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int width = m_list->viewport()->width();
+        const QFontMetrics metrics(option->font);
+        // Characters one by one until the edge is passed; two more for what kerning moves in.
+        qsizetype shown = 0;
+        for (int x = 0; shown < option->text.size() && x <= width; ++shown)
+            x += metrics.horizontalAdvance(option->text.at(shown));
+        option->text.truncate(std::min(option->text.size(), shown + 2));
+    }
+
 private:
     int m_rowHeight;
+    QAbstractItemView *m_list;
 };
 
 } // namespace

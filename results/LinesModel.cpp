@@ -41,7 +41,8 @@ QVariant TLinesModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_count)
         return {};
-    return FromCp1252(Line(index.row()));
+    const QByteArrayView line = Line(index.row());
+    return FromCp1252(line.first(std::min(line.size(), ShownChars)));
 }
 
 QByteArrayView TLinesModel::Line(int row) const

@@ -22,6 +22,9 @@ public:
     QByteArrayView Line(int row) const;
 
     static constexpr int BlockLines = 256;
+    /// A row shows some 40 characters: a longer line is decoded only this far for its row,
+    /// so a line of hundreds of megabytes costs no more to show than a record's.
+    static constexpr qsizetype ShownChars = 512;
 
 private:
     void IndexBlocks() const;

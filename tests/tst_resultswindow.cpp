@@ -5,6 +5,8 @@
 #include "ui/Unit4.h"
 
 #include <QAction>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +33,41 @@ void showResults()
     Form1->findChild<QAction *>("Avsluta1")->trigger();
     QVERIFY(Form4->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(Form4));
+}
+
+// The sanitizers slow every step: what a test would time there is the sanitizer, not the list.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Timed = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Timed = false;
+#else
+constexpr bool Timed = true;
+#endif
+#else
+constexpr bool Timed = true;
+#endif
+
+/// A results file no game writes: one line of 200 MB without a line end, the first 40
+/// characters readable, the rest all sorts of bytes but line ends.
+QByteArray OneLongLine()
+{
+    QByteArray line(200 * 1024 * 1024, Qt::Uninitialized);
+    const QByteArray start = "Resultat f\xF6r: EN MYCKET L\xC5NG RAD SOM ";
+    char *p = line.data();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char b = i < start.size() ? start[i] : char(0x20 + i % 223);
+        p[i] = b == '\r' || b == '\n' ? 'x' : b;
+    }
+    return line;
+}
+
+/// The file of a million games, the last a long line of a hand's editing.
+QByteArray MillionRecords()
+{
+    const QByteArray record
+        = "2026-03-09\r\nResultat f\xF6r: LISA\r\nAntal R\xE4tt: 18   Antal Fel: 2\r\n \r\n";
+    return record.repeated(1000000);
 }
 
 } // namespace
@@ -216,6 +253,91 @@ private slots:
             QTest::keyClick(button1(), Qt::Key(key));
         }
         QVERIFY(!Form4->isVisible());
+    }
+
+    void hugeFilesOpenTheListAtOnceAndAreSavedAsTheyWere_data()
+    {
+        QTest::addColumn<bool>("longLine");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("firstRow");
+        QTest::newRow("one line of 200 MB")
+            << true << 1 << "Resultat f\u00F6r: EN MYCKET L\u00C5NG";
+        QTest::newRow("1,000,000 records") << false << 4000000 << "2026-03-09";
+    }
+    void hugeFilesOpenTheListAtOnceAndAreSavedAsTheyWere()
+    {
+        QFETCH(bool, longLine);
+        QFETCH(int, rows);
+        QFETCH(QString, firstRow);
+        UiFixture fixture;
+        QByteArray old = longLine ? OneLongLine() : MillionRecords();
+        const qsizetype oldSize = old.size();
+        const QByteArray oldHash = QCryptographicHash::hash(old, QCryptographicHash::Sha256);
+        fixture.writeResults(old);
+        old.clear();
+        old.squeeze();
+        fixture.create();
+        QCOMPARE(fixture.reporter->errors, QStringList());
+
+        QElapsedTimer opening;
+        opening.start();
+        showResults();
+        listBox1()->viewport()->repaint();
+        const qint64 ms = opening.elapsed();
+        QCOMPARE(listBox1()->Count(), rows);
+        QVERIFY2(listBox1()->Row(0).data().toString().startsWith(firstRow),
+            qPrintable(listBox1()->Row(0).data().toString().left(60)));
+        if (Timed)
+            QVERIFY2(ms < 1000, qPrintable(QStringLiteral("opened in %1 ms").arg(ms)));
+        // Scrolled to the end and back, every row drawn on the way is drawn as quickly.
+        listBox1()->scrollToBottom();
+        listBox1()->viewport()->repaint();
+        if (Timed)
+            QVERIFY2(opening.elapsed() < 2000,
+                qPrintable(QStringLiteral("scrolled in %1 ms").arg(opening.elapsed())));
+        Close(Form4);
+
+        Close(Form1);
+        QCOMPARE(fixture.reporter->errors, QStringList());
+        const QByteArray saved = fixture.readResults();
+        // The old bytes as they were, a line end where the last line had none, then the record.
+        const qsizetype kept = oldSize + (longLine ? 2 : 0);
+        QCOMPARE(saved.size() > kept, true);
+        QCOMPARE(QCryptographicHash::hash(
+                     QByteArrayView(saved).first(oldSize), QCryptographicHash::Sha256),
+            oldHash);
+        if (longLine)
+            QCOMPARE(saved.mid(oldSize, 2), QByteArray("\r\n"));
+        const QList<QByteArray> record = saved.mid(kept).split('\n');
+        QCOMPARE(record.size(), 5); // four lines, each ended
+        QVERIFY(record.at(1).startsWith("Resultat f\xF6r: "));
+        QCOMPARE(record.at(3), QByteArray(" \r"));
+    }
+
+    void aRowIsMeasuredAndDrawnOnlyAsFarAsItShows()
+    {
+        // Lines given whole, as the hidden list of the main window takes them: the row still
+        // lays out only what fits, and shows the line's start as a short line does.
+        UiFixture fixture;
+        fixture.writeResults(TwoRecords);
+        fixture.create();
+        showResults();
+        const QString start = QStringLiteral("Resultat f\u00F6r: LISA");
+        SetLines(listBox1(), { start + QString(20'000'000, u'W'), start });
+        QElapsedTimer drawing;
+        drawing.start();
+        listBox1()->doItemsLayout();
+        const QImage drawn = listBox1()->viewport()->grab().toImage();
+        if (Timed)
+            QVERIFY2(drawing.elapsed() < 1000,
+                qPrintable(QStringLiteral("drawn in %1 ms").arg(drawing.elapsed())));
+        const QRect first = listBox1()->visualRect(listBox1()->Row(0));
+        const QRect second = listBox1()->visualRect(listBox1()->Row(1));
+        QVERIFY(first.height() > 0 && second.top() >= first.bottom());
+        const int textWidth = listBox1()->fontMetrics().horizontalAdvance(start);
+        // The two rows look alike up to the end of the short one's text.
+        QCOMPARE(drawn.copy(first.x(), first.y(), textWidth, first.height()),
+            drawn.copy(second.x(), second.y(), textWidth, second.height()));
     }
 
     void escapeDoesNotClose()
