@@ -5,6 +5,7 @@
 #include "app/Services.h"
 #include "app/SwedishToolkit.h"
 #include "assets/Pictures.h"
+#include "platform/DesktopServices.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
 

@@ -4,6 +4,7 @@
 // provides the X server; see the README for what each row measures.
 
 #include "results/DateFormat.h"
+#include "results/FileSteps.h"
 #include "results/ResultsFile.h"
 #include "results/Strings.h"
 
@@ -905,8 +906,9 @@ int main(int argc, char **argv)
     std::vector<double> summaryMs, copyMs, appendMs;
     for (int i = 0; i <= o.runs; ++i) {
         WriteFile(ResultsFileName, hundredThousand);
+        TDiskFileSteps disk;
         Ns t = Now();
-        AppendSummary(ResultsFileName, record);
+        AppendSummary(ResultsFileName, record, disk);
         const Ns summary = Now() - t;
         if (QFileInfo(ResultsFileName).size() != hundredThousand.size() + recordBytes.size())
             Fail("the summary wrote the wrong length");

@@ -4,6 +4,7 @@
 // record after them, and the saved file loads as the same lines.
 
 #include "fuzz/Fail.h"
+#include "results/FileSteps.h"
 #include "results/Strings.h"
 
 #include <QDir>
@@ -87,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const QList<QByteArray> expected = ReferenceLines(bytes);
+    TDiskFileSteps disk;
     TStrings list;
-    list.LoadFromFile(path);
+    list.LoadFromFile(path, disk);
     if (list.Lines() != expected)
         Fail(Shown(bytes) + " loads as other lines than the rules cut");
     if (list.Count() != expected.size())
@@ -102,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         = { "2001-03-09", "Resultat f\xF6r: LISA", "Antal R\xE4tt: 18   Antal Fel: 2", " " };
     for (const QByteArray &line : record)
         list.Add(line);
-    list.SaveToFile(path);
+    list.SaveToFile(path, disk);
     const QByteArray saved = ReadBack(path);
     if (saved != Saved(expected + record))
         Fail(Shown(bytes) + " saves as " + Shown(saved));
@@ -110,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Fail("the save left another file beside the results file");
 
     TStrings again;
-    again.LoadFromFile(path);
+    again.LoadFromFile(path, disk);
     if (again.Lines() != expected + record || again.Text() != saved)
         Fail(Shown(bytes) + ": the saved file loads as other lines");
     return 0;

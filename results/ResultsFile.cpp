@@ -22,12 +22,6 @@ QList<QByteArray> SummaryRecord(
     };
 }
 
-void AppendSummary(const QString &path, const QList<QByteArray> &record)
-{
-    TDiskFileSteps steps;
-    AppendSummary(path, record, steps);
-}
-
 void AppendSummary(const QString &path, const QList<QByteArray> &record, IFileSteps &steps)
 {
     // Locked from the load to the rename, so a game ending at the same moment reads the file

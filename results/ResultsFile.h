@@ -11,7 +11,7 @@ class IFileSteps;
 
 // The results file: one four-line record per run, appended at exit and never trimmed.
 
-/// The one name under which both windows open the file, in the working directory.
+/// The name under which the game keeps the file in its working directory.
 inline const QString ResultsFileName = QStringLiteral("Res.zub");
 
 /// The third line of a record: "Antal Rätt: <right>   Antal Fel: <wrong>".
@@ -25,5 +25,4 @@ QList<QByteArray> SummaryRecord(
 /// Loads path (missing, or a link to nothing: no lines), adds record and saves it safely beside
 /// the file a link points to, holding the save lock throughout.
 /// Throws EFOpenError, EFCreateError or EWriteError; the file is then as it was.
-void AppendSummary(const QString &path, const QList<QByteArray> &record);
 void AppendSummary(const QString &path, const QList<QByteArray> &record, IFileSteps &steps);

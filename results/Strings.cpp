@@ -51,26 +51,9 @@ bool InSavedForm(const QByteArray &bytes)
 
 } // namespace
 
-void TStrings::LoadFromFile(const QString &path)
+void TStrings::LoadFromFile(const QString &path, IFileSteps &steps)
 {
-    Load(path, false);
-}
-
-void TStrings::LoadFromFileOrEmpty(const QString &path)
-{
-    Load(path, true);
-}
-
-void TStrings::Load(const QString &path, bool missingIsEmpty)
-{
-    TDiskFileSteps disk;
-    SetText(LoadFile(path, disk, missingIsEmpty));
-}
-
-void TStrings::SaveToFile(const QString &path) const
-{
-    TDiskFileSteps steps;
-    SaveToFile(path, steps);
+    SetText(LoadFile(path, steps, false));
 }
 
 void TStrings::SaveToFile(const QString &path, IFileSteps &steps) const

@@ -18,14 +18,11 @@ class TStrings
 public:
     TStrings() = default;
 
-    /// Reads the whole file, and only then replaces the lines.
+    /// Reads the whole file through steps, and only then replaces the lines.
     /// Throws EFOpenError "Cannot open file <path>", leaving the lines as they were.
-    void LoadFromFile(const QString &path);
-    /// As LoadFromFile, except that a file that does not exist gives an empty list.
-    void LoadFromFileOrEmpty(const QString &path);
+    void LoadFromFile(const QString &path, IFileSteps &steps);
     /// Replaces the file's content through a temporary file beside it (see SafeWrite).
     /// Throws EFCreateError or EWriteError, leaving the old file exactly as it was.
-    void SaveToFile(const QString &path) const;
     void SaveToFile(const QString &path, IFileSteps &steps) const;
 
     /// Adds a line at the end; a line holding CR or LF adds the lines it reads as.
@@ -44,7 +41,6 @@ public:
     static QByteArray JoinLines(const QList<QByteArray> &lines);
 
 private:
-    void Load(const QString &path, bool missingIsEmpty);
     void AddOne(QByteArrayView line);
     void Index() const;
     qsizetype LengthOf(qsizetype i) const;

@@ -2,8 +2,9 @@
 #pragma once
 
 // What every window test needs: the windows built with a recording reporter and sound service,
-// a fixed screen and clock, file steps that can be made to fail, and a working directory of its
-// own holding the results file. It puts back the working directory and destroys the windows.
+// a fixed screen, clock and date, file steps that can be made to fail, and a working directory
+// of its own holding the results file. It puts back the working directory and destroys the
+// windows.
 
 #include "app/Services.h"
 #include "results/FileSteps.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,24 +48,28 @@ public:
 
     void writeResults(const QByteArray &content)
     {
-        QFile file(dir.filePath(ResultsFileName));
+        QFile file(resultsPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
     QByteArray readResults() const
     {
-        QFile file(dir.filePath(ResultsFileName));
+        QFile file(resultsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    /// The results file the windows are given: the game's name, in the fixture's folder, which
+    /// is the working directory.
+    QString resultsPath() const { return QFileInfo(ResultsFileName).fileName(); }
 
     /// The doubles, with the exercise's clock reading what setClock last set.
     TServices services()
     {
         return { .msOfDayUtc = [this] { return m_ms; },
+            .today = [this] { return today; },
             .screen = screen,
             .sound = sound,
             .reporter = reporter,
-            .fileSteps = fileSteps };
+            .results = TResultsStore(resultsPath(), fileSteps) };
     }
     /// Creates the four windows with the exercise's clock at ms of the day, saving through
     /// steps instead of fileSteps when given.
@@ -72,12 +78,13 @@ public:
         m_ms = ms;
         TServices withSteps = services();
         if (steps)
-            withSteps.fileSteps = std::move(steps);
+            withSteps.results = TResultsStore(resultsPath(), std::move(steps));
         CreateForms(withSteps);
     }
     void setClock(int ms) { m_ms = ms; }
 
     QTemporaryDir dir;
+    QDate today { 2001, 9, 3 }; ///< the date the windows read
     std::shared_ptr<TFixedScreen> screen;
     std::shared_ptr<FakeSoundService> sound;
     std::shared_ptr<RecordingReporter> reporter;

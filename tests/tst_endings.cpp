@@ -9,6 +9,7 @@
 #include "ui/Unit2.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -31,13 +32,36 @@ TEdit *edit(const char *name)
     return Form1->Widget<TEdit>(name);
 }
 
-QByteArray Record(const QString &name, int right, int wrong, const DateLocale &locale)
+/// The date the child game's record is compared at.
+const QDate Today(2001, 9, 3);
+
+QByteArray Record(
+    const QString &name, int right, int wrong, const DateLocale &locale, const QDate &date = Today)
 {
     QByteArray bytes;
-    for (const QByteArray &line :
-        SummaryRecord(QDate::currentDate(), name, CountsLine(right, wrong), locale))
+    for (const QByteArray &line : SummaryRecord(date, name, CountsLine(right, wrong), locale))
         bytes += line + "\r\n";
     return bytes;
+}
+
+/// The results of the game run as a child process, which dates its record by the system's
+/// clock: the first line after old, once it reads as a date in the C locale's picture, is
+/// replaced by Today in that picture, so a test run over midnight compares as any other.
+QByteArray DatedToday(QByteArray results, const QByteArray &old)
+{
+    if (!results.startsWith(old))
+        return results;
+    const qsizetype end = results.indexOf("\r\n", old.size());
+    if (end < 0)
+        return results;
+    const QByteArray today = SummaryRecord(Today, {}, {}, DateLocale::FromLcTime("C")).value(0);
+    QString picture = QRegularExpression::escape(QString::fromLatin1(today));
+    picture.replace(QRegularExpression(QStringLiteral("[0-9]+")), QStringLiteral("[0-9]+"));
+    const QRegularExpression date(QStringLiteral("^%1$").arg(picture));
+    const QByteArray line = results.mid(old.size(), end - old.size());
+    if (!date.match(QString::fromLatin1(line)).hasMatch())
+        return results;
+    return results.replace(old.size(), line.size(), today);
 }
 
 /// Runs the event loop until the game ends it (0) or limitMs pass (7). A save may take
@@ -340,7 +364,8 @@ private slots:
         const TEndings endings([](bool canShowBox) { return Form1->EndGame(canShowBox); });
         QTimer::singleShot(0, [signo] { ::raise(signo); });
         QCOMPARE(RunUntilTheGameEnds(), 0);
-        QCOMPARE(fixture.readResults(), Old + Record("LISA", 3, 1, DateLocale::System()));
+        QCOMPARE(
+            fixture.readResults(), Old + Record("LISA", 3, 1, DateLocale::System(), fixture.today));
         QVERIFY(fixture.reporter->errors.isEmpty());
     }
 
@@ -367,7 +392,8 @@ private slots:
         // Whatever the loop still delivers after the save is answered by the ended game.
         QCoreApplication::processEvents();
         QCOMPARE(signalling->writes, 1);
-        QCOMPARE(fixture.readResults(), Old + Record("", 0, 0, DateLocale::System()));
+        QCOMPARE(
+            fixture.readResults(), Old + Record("", 0, 0, DateLocale::System(), fixture.today));
     }
 
     void failedSaveOnASignalKeepsTheGameOpenForTheNext()
@@ -387,7 +413,8 @@ private slots:
         fixture.fileSteps->FailAt({});
         QTimer::singleShot(0, [] { ::raise(SIGTERM); });
         QCOMPARE(RunUntilTheGameEnds(), 0);
-        QCOMPARE(fixture.readResults(), Old + Record("", 0, 0, DateLocale::System()));
+        QCOMPARE(
+            fixture.readResults(), Old + Record("", 0, 0, DateLocale::System(), fixture.today));
     }
 
     void sessionManagersOrderToQuitEndsTheGameOnce()
@@ -406,7 +433,8 @@ private slots:
             }
         });
         QCOMPARE(RunUntilTheGameEnds(), 0);
-        QCOMPARE(fixture.readResults(), Old + Record("", 0, 0, DateLocale::System()));
+        QCOMPARE(
+            fixture.readResults(), Old + Record("", 0, 0, DateLocale::System(), fixture.today));
     }
 
     void signalIgnoredAtStartStaysIgnored()
@@ -452,7 +480,8 @@ private slots:
         QVERIFY(game.waitForFinished(10000));
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.exitCode(), 0);
-        QCOMPARE(folder.results(), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
+        QCOMPARE(
+            DatedToday(folder.results(), Old), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
         QCOMPARE(QDir(folder.dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 8);
     }
 
@@ -469,7 +498,8 @@ private slots:
         // The toolkit ends the program itself, with exit(); the record is written on the way.
         QVERIFY(game.waitForFinished(10000));
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(folder.results(), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
+        QCOMPARE(
+            DatedToday(folder.results(), Old), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
     }
 
     void logoutEndsTheGameThroughTheSessionManager_data()
@@ -503,14 +533,16 @@ private slots:
             QVERIFY(manager.serve([&] { return manager.saved; }));
             QVERIFY(manager.savedWell);
             QCOMPARE(manager.restartHint, int(SmRestartNever));
-            QCOMPARE(folder.results(), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
+            QCOMPARE(DatedToday(folder.results(), Old),
+                Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
         }
         manager.die();
         QVERIFY(manager.serve([&] { return manager.gone; }));
         QVERIFY(game.waitForFinished(10000));
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(game.exitCode(), 0);
-        QCOMPARE(folder.results(), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
+        QCOMPARE(
+            DatedToday(folder.results(), Old), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
     }
 };
 

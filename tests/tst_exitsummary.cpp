@@ -56,9 +56,9 @@ private:
     std::shared_ptr<FakeSoundService> m_sound;
 };
 
-QByteArray today()
+QByteArray DateLine(const QDate &date)
 {
-    return FormatDate(QDate::currentDate(), DateLocale::System()).toLatin1();
+    return FormatDate(date, DateLocale::System()).toLatin1();
 }
 
 } // namespace
@@ -74,8 +74,8 @@ private slots:
         fixture.writeResults(QByteArray());
         play(fixture, "lisa", 3, 1);
         play(fixture, "olle", 0, 2);
-        const QByteArray expected = today() + "\r\n" + "Resultat f\xF6r: LISA\r\n"
-            + "Antal R\xE4tt: 3   Antal Fel: 1\r\n" + " \r\n" + today() + "\r\n"
+        const QByteArray expected = DateLine(fixture.today) + "\r\n" + "Resultat f\xF6r: LISA\r\n"
+            + "Antal R\xE4tt: 3   Antal Fel: 1\r\n" + " \r\n" + DateLine(fixture.today) + "\r\n"
             + "Resultat f\xF6r: OLLE\r\n" + "Antal R\xE4tt: 0   Antal Fel: 2\r\n" + " \r\n";
         QCOMPARE(fixture.readResults(), expected);
         QVERIFY(fixture.reporter->errors.isEmpty());

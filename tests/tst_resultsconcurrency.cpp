@@ -19,6 +19,8 @@
 namespace {
 
 const QDate Friday(2001, 3, 9);
+/// The file the games share, in the folder the test runs in.
+const QString File = QStringLiteral("Res.zub");
 constexpr int Records = 100000;
 
 QByteArray ReadAll(const QString &path)
@@ -80,7 +82,7 @@ pid_t StartSave(const QList<QByteArray> &record, const int *go, TDiskOptions opt
     int code = 0;
     try {
         TDiskFileSteps disk(options);
-        AppendSummary(ResultsFileName, record, disk);
+        AppendSummary(File, record, disk);
     } catch (...) {
         code = 1;
     }
@@ -97,7 +99,7 @@ pid_t StartDyingSave(const QList<QByteArray> &record, TDiskOptions options, File
     try {
         TDiskFileSteps disk(options);
         TDyingFileSteps dying(disk, step, moment);
-        AppendSummary(ResultsFileName, record, dying);
+        AppendSummary(File, record, dying);
     } catch (...) {
         ::_exit(1);
     }
@@ -134,7 +136,7 @@ private slots:
     void twoGamesEndingTogetherKeepBothRecords()
     {
         QByteArray before = LongFile();
-        WriteAll(ResultsFileName, before);
+        WriteAll(File, before);
         for (int round = 0; round < 100; ++round) {
             const auto lisa = Summary(QStringLiteral("LISA"), round, 1);
             const auto olle = Summary(QStringLiteral("OLLE"), round, 2);
@@ -147,7 +149,7 @@ private slots:
             QCOMPARE(Wait(first), 0);
             QCOMPARE(Wait(second), 0);
 
-            const QByteArray after = ReadAll(ResultsFileName);
+            const QByteArray after = ReadAll(File);
             const QByteArray lisaFirst = before + Bytes(lisa) + Bytes(olle);
             const QByteArray olleFirst = before + Bytes(olle) + Bytes(lisa);
             QVERIFY2(after == lisaFirst || after == olleFirst,
@@ -171,7 +173,7 @@ private slots:
         QFETCH(bool, unnamed);
         const TDiskOptions options { .unnamedTemp = unnamed };
         const QByteArray base = LongFile();
-        WriteAll(ResultsFileName, base);
+        WriteAll(File, base);
         const auto kim = Summary(QStringLiteral("KIM"), 3, 4);
         const QByteArray record = Bytes(kim);
 
@@ -191,7 +193,7 @@ private slots:
         QRandomGenerator random(seed);
         int leftBehind = 0;
         int killed = 0;
-        QByteArray before = ReadAll(ResultsFileName); // with the records of the timed saves
+        QByteArray before = ReadAll(File); // with the records of the timed saves
         // Until 200 kills have fallen inside a save; a busy machine lets more saves end first.
         for (int round = 0; killed < 200 && round < 1000; ++round) {
             const pid_t pid = StartSave(kim, nullptr, options);
@@ -205,7 +207,7 @@ private slots:
             leftBehind += FolderEntries().size() > 1 ? 1 : 0;
 
             // Whatever the kill interrupted, the file is the whole old one or the whole new one.
-            const QByteArray now = ReadAll(ResultsFileName);
+            const QByteArray now = ReadAll(File);
             QVERIFY2(now == before || now == before + record,
                 qPrintable(QStringLiteral("round %1, seed %2: %3 bytes after %4")
                                .arg(round)
@@ -217,9 +219,9 @@ private slots:
         QVERIFY2(killed >= 200, qPrintable(QString::number(killed)));
         QVERIFY2(leftBehind > 0, qPrintable(QStringLiteral("seed %1").arg(seed)));
 
-        const QByteArray beforeLast = ReadAll(ResultsFileName);
+        const QByteArray beforeLast = ReadAll(File);
         QCOMPARE(Wait(StartSave(Summary(QStringLiteral("LISA"), 18, 0), nullptr, options)), 0);
-        QCOMPARE(ReadAll(ResultsFileName), beforeLast + Bytes(Summary("LISA", 18, 0)));
+        QCOMPARE(ReadAll(File), beforeLast + Bytes(Summary("LISA", 18, 0)));
         QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
     }
 
@@ -258,18 +260,18 @@ private slots:
         QFETCH(bool, saved);
         const TDiskOptions options { .unnamedTemp = unnamed };
         const QByteArray old = Bytes(Summary(QStringLiteral("OLLE"), 17, 2));
-        WriteAll(ResultsFileName, old);
+        WriteAll(File, old);
         const auto kim = Summary(QStringLiteral("KIM"), 3, 4);
 
         const int status = Wait(StartDyingSave(kim, options, step, moment));
         QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         const QByteArray afterKill = saved ? old + Bytes(kim) : old;
-        QCOMPARE(ReadAll(ResultsFileName), afterKill);
+        QCOMPARE(ReadAll(File), afterKill);
 
         // The next game's save takes over whatever the killed one left, and only that.
         const auto lisa = Summary(QStringLiteral("LISA"), 18, 0);
         QCOMPARE(Wait(StartSave(lisa, nullptr, options)), 0);
-        QCOMPARE(ReadAll(ResultsFileName), afterKill + Bytes(lisa));
+        QCOMPARE(ReadAll(File), afterKill + Bytes(lisa));
         QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
     }
 

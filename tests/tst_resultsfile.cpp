@@ -19,6 +19,27 @@ namespace {
 
 const QDate Friday(2001, 3, 9);
 
+/// The file under test, in the folder each test runs in.
+const QString File = QStringLiteral("Res.zub");
+
+void AppendOnDisk(const QString &path, const Lines &record)
+{
+    TDiskFileSteps disk;
+    AppendSummary(path, record, disk);
+}
+
+void LoadOnDisk(TStrings &list, const QString &path)
+{
+    TDiskFileSteps disk;
+    list.LoadFromFile(path, disk);
+}
+
+void SaveOnDisk(const TStrings &list, const QString &path)
+{
+    TDiskFileSteps disk;
+    list.SaveToFile(path, disk);
+}
+
 QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
@@ -117,15 +138,13 @@ void TstResultsFile::cleanup()
 void TstResultsFile::twoRunsWriteEightLinesByteForByte()
 {
     const DateLocale english = DateLocale::English();
-    AppendSummary(
-        ResultsFileName, SummaryRecord(Friday, QStringLiteral("LISA"), CountsLine(17, 3), english));
-    AppendSummary(
-        ResultsFileName, SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 0), english));
-    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 0, 0));
+    AppendOnDisk(File, SummaryRecord(Friday, QStringLiteral("LISA"), CountsLine(17, 3), english));
+    AppendOnDisk(File, SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 0), english));
+    QCOMPARE(ReadAll(File), Record("LISA", 17, 3) + Record("OLLE", 0, 0));
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 
     TStrings list;
-    list.LoadFromFile(ResultsFileName);
+    LoadOnDisk(list, File);
     QCOMPARE(list.Count(), 8);
     QCOMPARE(list[3], QByteArray(" "));
     QCOMPARE(list[7], QByteArray(" "));
@@ -151,97 +170,96 @@ void TstResultsFile::recordIsWindows1252()
 
 void TstResultsFile::missingFileAtExitIsCreated()
 {
-    QVERIFY(!QFile::exists(ResultsFileName));
-    AppendSummary(ResultsFileName,
+    QVERIFY(!QFile::exists(File));
+    AppendOnDisk(File,
         SummaryRecord(Friday, QStringLiteral("LISA"), CountsLine(1, 2), DateLocale::English()));
-    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 1, 2));
+    QCOMPARE(ReadAll(File), Record("LISA", 1, 2));
 }
 
 void TstResultsFile::missingFileAtStartUpRaisesOpenError()
 {
     TStrings list;
     try {
-        list.LoadFromFile(ResultsFileName);
+        LoadOnDisk(list, File);
         QFAIL("no error for a missing file");
     } catch (const EFOpenError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
     }
-    QVERIFY(!QFile::exists(ResultsFileName));
+    QVERIFY(!QFile::exists(File));
 }
 
 void TstResultsFile::fileThatCannotBeOpenedAtExitRaisesOpenError()
 {
     // A folder in the file's place cannot be opened, not even by root.
-    QVERIFY(QDir::current().mkdir(ResultsFileName));
+    QVERIFY(QDir::current().mkdir(File));
     try {
-        AppendSummary(ResultsFileName,
-            SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
+        AppendOnDisk(
+            File, SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
         QFAIL("no error for a folder in the file's place");
     } catch (const EFOpenError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
     }
-    QVERIFY(QFileInfo(ResultsFileName).isDir());
+    QVERIFY(QFileInfo(File).isDir());
 }
 
 void TstResultsFile::failedLoadLeavesTheLinesAsTheyWere()
 {
     TStrings list;
     list.Add("kept");
-    QVERIFY_THROWS_EXCEPTION(EFOpenError, list.LoadFromFile(ResultsFileName));
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, LoadOnDisk(list, File));
     QCOMPARE(list.Lines(), Lines { "kept" });
 }
 
 void TstResultsFile::lineFeedOnlyFileIsWrittenBackWithCrLf()
 {
-    WriteAll(
-        ResultsFileName, "3/9/01\nResultat f\xF6r: LISA\nAntal R\xE4tt: 17   Antal Fel: 3\n \n");
-    AppendSummary(ResultsFileName,
+    WriteAll(File, "3/9/01\nResultat f\xF6r: LISA\nAntal R\xE4tt: 17   Antal Fel: 3\n \n");
+    AppendOnDisk(File,
         SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 0), DateLocale::English()));
-    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 0, 0));
+    QCOMPARE(ReadAll(File), Record("LISA", 17, 3) + Record("OLLE", 0, 0));
 }
 
 void TstResultsFile::lastLineWithoutEndingGainsOne()
 {
-    WriteAll(ResultsFileName, "a\r\nb");
+    WriteAll(File, "a\r\nb");
     TStrings list;
-    list.LoadFromFile(ResultsFileName);
-    list.SaveToFile(ResultsFileName);
-    QCOMPARE(ReadAll(ResultsFileName), QByteArray("a\r\nb\r\n"));
+    LoadOnDisk(list, File);
+    SaveOnDisk(list, File);
+    QCOMPARE(ReadAll(File), QByteArray("a\r\nb\r\n"));
 }
 
 void TstResultsFile::lineFeedCarriageReturnGivesAnEmptyLine()
 {
-    WriteAll(ResultsFileName, "a\n\rb");
+    WriteAll(File, "a\n\rb");
     TStrings list;
-    list.LoadFromFile(ResultsFileName);
+    LoadOnDisk(list, File);
     QCOMPARE(list.Lines(), (Lines { "a", "", "b" }));
-    list.SaveToFile(ResultsFileName);
-    QCOMPARE(ReadAll(ResultsFileName), QByteArray("a\r\n\r\nb\r\n"));
+    SaveOnDisk(list, File);
+    QCOMPARE(ReadAll(File), QByteArray("a\r\n\r\nb\r\n"));
 }
 
 void TstResultsFile::emptyFileHasNoLinesAndSavesEmpty()
 {
-    WriteAll(ResultsFileName, QByteArray());
+    WriteAll(File, QByteArray());
     TStrings list;
     list.Add("replaced");
-    list.LoadFromFile(ResultsFileName);
+    LoadOnDisk(list, File);
     QCOMPARE(list.Count(), 0);
-    WriteAll(ResultsFileName, "old\r\n");
-    list.SaveToFile(ResultsFileName);
-    QCOMPARE(ReadAll(ResultsFileName), QByteArray());
+    WriteAll(File, "old\r\n");
+    SaveOnDisk(list, File);
+    QCOMPARE(ReadAll(File), QByteArray());
 }
 
 void TstResultsFile::byteZeroAndLongLineSurviveLoadAndSave()
 {
     const QByteArray longLine(5000, 'L');
     const QByteArray old = QByteArray("x\0y\r\n\0\r\n", 8) + longLine + "\r\n";
-    WriteAll(ResultsFileName, old);
-    AppendSummary(ResultsFileName,
+    WriteAll(File, old);
+    AppendOnDisk(File,
         SummaryRecord(Friday, QStringLiteral("LISA"), CountsLine(1, 0), DateLocale::English()));
-    QCOMPARE(ReadAll(ResultsFileName), old + Record("LISA", 1, 0));
+    QCOMPARE(ReadAll(File), old + Record("LISA", 1, 0));
 
     TStrings list;
-    list.LoadFromFile(ResultsFileName);
+    LoadOnDisk(list, File);
     QCOMPARE(list.Count(), 7);
     QCOMPARE(list[0], QByteArray("x\0y", 3));
     QCOMPARE(list[2], longLine);
@@ -282,59 +300,58 @@ void TstResultsFile::failedSaveLeavesTheOldFileAsItWas()
     QFETCH(QString, message);
     const QByteArray old = Record("LISA", 17, 3) + QByteArray("hand-edited\0line\n", 17);
     if (fileExists)
-        WriteAll(ResultsFileName, old);
+        WriteAll(File, old);
 
     TDiskFileSteps disk;
     TFailingFileSteps failing(disk, step);
     const Lines record
         = SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 0), DateLocale::English());
     try {
-        AppendSummary(ResultsFileName, record, failing);
+        AppendSummary(File, record, failing);
         QFAIL("the failing step raised no error");
     } catch (const EStreamError &e) {
         QCOMPARE(e.Message(), message);
     }
-    QCOMPARE(ReadAll(ResultsFileName), fileExists ? old : QByteArray("<missing>"));
+    QCOMPARE(ReadAll(File), fileExists ? old : QByteArray("<missing>"));
     QCOMPARE(FolderEntries(), fileExists ? QStringList { "Res.zub" } : QStringList {});
 }
 
 void TstResultsFile::closingAgainAfterAFailedSaveWritesTheRecordOnce()
 {
-    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    WriteAll(File, Record("LISA", 17, 3));
     const Lines record
         = SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(4, 5), DateLocale::English());
     TDiskFileSteps disk;
     TFailingFileSteps failing(disk, FileStep::SyncDir);
-    QVERIFY_THROWS_EXCEPTION(EWriteError, AppendSummary(ResultsFileName, record, failing));
-    AppendSummary(ResultsFileName, record);
-    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 4, 5));
+    QVERIFY_THROWS_EXCEPTION(EWriteError, AppendSummary(File, record, failing));
+    AppendOnDisk(File, record);
+    QCOMPARE(ReadAll(File), Record("LISA", 17, 3) + Record("OLLE", 4, 5));
 }
 
 void TstResultsFile::saveKeepsTheFilePermissions()
 {
-    WriteAll(ResultsFileName, "old\r\n");
+    WriteAll(File, "old\r\n");
     const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
-    QVERIFY(QFile::setPermissions(ResultsFileName, permissions));
-    const QFileDevice::Permissions before = QFile::permissions(ResultsFileName);
-    AppendSummary(
-        ResultsFileName, SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
-    QCOMPARE(QFile::permissions(ResultsFileName), before);
+    QVERIFY(QFile::setPermissions(File, permissions));
+    const QFileDevice::Permissions before = QFile::permissions(File);
+    AppendOnDisk(File, SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
+    QCOMPARE(QFile::permissions(File), before);
 }
 
 void TstResultsFile::readOnlyFileIsNotReplaced()
 {
     if (::geteuid() == 0)
         QSKIP("root may write any file");
-    WriteAll(ResultsFileName, "old\r\n");
-    QVERIFY(QFile::setPermissions(ResultsFileName, QFile::ReadOwner));
+    WriteAll(File, "old\r\n");
+    QVERIFY(QFile::setPermissions(File, QFile::ReadOwner));
     try {
-        AppendSummary(ResultsFileName,
-            SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
+        AppendOnDisk(
+            File, SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
         QFAIL("a read-only file was replaced");
     } catch (const EFCreateError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Cannot create file Res.zub"));
     }
-    QCOMPARE(ReadAll(ResultsFileName), QByteArray("old\r\n"));
+    QCOMPARE(ReadAll(File), QByteArray("old\r\n"));
 }
 
 void TstResultsFile::saveKeepsModeOwnerAndGroup_data()
@@ -348,7 +365,7 @@ void TstResultsFile::saveKeepsModeOwnerAndGroup_data()
 void TstResultsFile::saveKeepsModeOwnerAndGroup()
 {
     QFETCH(int, mode);
-    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    WriteAll(File, Record("LISA", 17, 3));
     // Root may give the file to anyone; others only to a group of their own, if they have two.
     const bool root = ::geteuid() == 0;
     gid_t group = root ? 4242 : ::getegid();
@@ -360,14 +377,14 @@ void TstResultsFile::saveKeepsModeOwnerAndGroup()
                 group = groups[i];
     }
     const uid_t owner = root ? 4343 : ::geteuid();
-    QCOMPARE(::chown(ResultsFileName.toLocal8Bit().constData(), owner, group), 0);
-    QCOMPARE(::chmod(ResultsFileName.toLocal8Bit().constData(), mode_t(mode)), 0);
+    QCOMPARE(::chown(File.toLocal8Bit().constData(), owner, group), 0);
+    QCOMPARE(::chmod(File.toLocal8Bit().constData(), mode_t(mode)), 0);
 
-    AppendSummary(ResultsFileName,
+    AppendOnDisk(File,
         SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(1, 0), DateLocale::English()));
-    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 1, 0));
+    QCOMPARE(ReadAll(File), Record("LISA", 17, 3) + Record("OLLE", 1, 0));
     struct stat st;
-    QCOMPARE(::stat(ResultsFileName.toLocal8Bit().constData(), &st), 0);
+    QCOMPARE(::stat(File.toLocal8Bit().constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), mode);
     QCOMPARE(st.st_gid, group);
     QCOMPARE(st.st_uid, owner);
@@ -397,7 +414,7 @@ void TstResultsFile::linkedFileStaysALinkAndItsTargetGetsTheRecord()
     }
     QCOMPARE(::symlink(link.toLocal8Bit().constData(), "Res.zub"), 0);
 
-    AppendSummary(ResultsFileName,
+    AppendOnDisk(File,
         SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(2, 1), DateLocale::English()));
     QCOMPARE(QFileInfo("Res.zub").symLinkTarget().isEmpty(), false);
     QCOMPARE(QFile::symLinkTarget("Res.zub"), QFileInfo(link).absoluteFilePath());
@@ -415,9 +432,9 @@ void TstResultsFile::linkToNothingIsAMissingFile()
     QVERIFY(QDir::current().mkdir("shared"));
     QCOMPARE(::symlink("shared/Res.zub", "Res.zub"), 0);
     TStrings list;
-    QVERIFY_THROWS_EXCEPTION(EFOpenError, list.LoadFromFile(ResultsFileName));
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, LoadOnDisk(list, File));
 
-    AppendSummary(ResultsFileName,
+    AppendOnDisk(File,
         SummaryRecord(Friday, QStringLiteral("LISA"), CountsLine(1, 2), DateLocale::English()));
     QVERIFY(QFileInfo("Res.zub").isSymLink());
     QCOMPARE(ReadAll("shared/Res.zub"), Record("LISA", 1, 2));
@@ -447,14 +464,14 @@ void TstResultsFile::notARegularFileIsRefusedWithoutWaiting()
     clock.start();
     TStrings list;
     try {
-        list.LoadFromFile(ResultsFileName);
+        LoadOnDisk(list, File);
         QFAIL("a start-up load read it");
     } catch (const EFOpenError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
     }
     try {
-        AppendSummary(ResultsFileName,
-            SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
+        AppendOnDisk(
+            File, SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
         QFAIL("the exit summary wrote over it");
     } catch (const EFOpenError &e) {
         QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
@@ -469,37 +486,36 @@ void TstResultsFile::notARegularFileIsRefusedWithoutWaiting()
 
 void TstResultsFile::saveWaitsForAnotherGamesSave()
 {
-    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    WriteAll(File, Record("LISA", 17, 3));
     TDiskFileSteps other;
-    QVERIFY(other.Lock(ResultsFileName));
+    QVERIFY(other.Lock(File));
     std::thread release([&other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        WriteAll(ResultsFileName, Record("LISA", 17, 3) + Record("KIM", 5, 5));
+        WriteAll(File, Record("LISA", 17, 3) + Record("KIM", 5, 5));
         other.Unlock();
     });
     QElapsedTimer clock;
     clock.start();
-    AppendSummary(ResultsFileName,
+    AppendOnDisk(File,
         SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 1), DateLocale::English()));
     const qint64 waited = clock.elapsed();
     release.join();
     QVERIFY2(waited >= 250, qPrintable(QString::number(waited)));
     // The load came after the other save, so its record is kept.
-    QCOMPARE(ReadAll(ResultsFileName),
-        Record("LISA", 17, 3) + Record("KIM", 5, 5) + Record("OLLE", 0, 1));
+    QCOMPARE(ReadAll(File), Record("LISA", 17, 3) + Record("KIM", 5, 5) + Record("OLLE", 0, 1));
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 }
 
 void TstResultsFile::lockHeldTooLongIsAnOpenErrorAndLeavesTheFile()
 {
-    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    WriteAll(File, Record("LISA", 17, 3));
     TDiskFileSteps other;
-    QVERIFY(other.Lock(ResultsFileName));
+    QVERIFY(other.Lock(File));
     TDiskFileSteps impatient({ .lockWait = std::chrono::milliseconds(200) });
     QElapsedTimer clock;
     clock.start();
     try {
-        AppendSummary(ResultsFileName,
+        AppendSummary(File,
             SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 1), DateLocale::English()),
             impatient);
         QFAIL("saved while another game's save held the file");
@@ -508,14 +524,14 @@ void TstResultsFile::lockHeldTooLongIsAnOpenErrorAndLeavesTheFile()
     }
     QVERIFY(clock.elapsed() >= 190);
     QVERIFY(clock.elapsed() < 2000);
-    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3));
+    QCOMPARE(ReadAll(File), Record("LISA", 17, 3));
     other.Unlock();
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 }
 
 void TstResultsFile::lockFileIsSharedLikeTheResultsFileAndGoesAfterTheSave()
 {
-    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    WriteAll(File, Record("LISA", 17, 3));
     const bool root = ::geteuid() == 0;
     const gid_t group = root ? 4242 : ::getegid();
     QCOMPARE(::chown("Res.zub", uid_t(-1), group), 0);
@@ -523,8 +539,8 @@ void TstResultsFile::lockFileIsSharedLikeTheResultsFileAndGoesAfterTheSave()
     const mode_t umask = ::umask(022);
 
     TDiskFileSteps steps;
-    QVERIFY(steps.Lock(ResultsFileName));
-    const QString lockFile = TDiskFileSteps::LockFileOf(ResultsFileName);
+    QVERIFY(steps.Lock(File));
+    const QString lockFile = TDiskFileSteps::LockFileOf(File);
     struct stat st;
     QCOMPARE(::stat(lockFile.toLocal8Bit().constData(), &st), 0);
     ::umask(umask);
@@ -538,7 +554,7 @@ void TstResultsFile::lockFileIsSharedLikeTheResultsFileAndGoesAfterTheSave()
 
 void TstResultsFile::staleTemporaryFilesOfOursAreRemovedAndNoOthers()
 {
-    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    WriteAll(File, Record("LISA", 17, 3));
     const QStringList stale = { ".Res.zub.0.tmp", ".Res.zub.1f2e3d4c5b6a7980.tmp" };
     const QStringList others
         = { ".Res.zub.tmp", ".Res.zub.1F2E.tmp", ".Res.zub.12345678901234567.tmp",
@@ -548,10 +564,10 @@ void TstResultsFile::staleTemporaryFilesOfOursAreRemovedAndNoOthers()
     QVERIFY(QDir::current().mkdir(".Res.zub.abc.tmp")); // not a file of ours
 
     TDiskFileSteps named({ .unnamedTemp = false });
-    AppendSummary(ResultsFileName,
+    AppendSummary(File,
         SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 1), DateLocale::English()),
         named);
-    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 0, 1));
+    QCOMPARE(ReadAll(File), Record("LISA", 17, 3) + Record("OLLE", 0, 1));
     QStringList expected = others + QStringList { ".Res.zub.abc.tmp", "Res.zub" };
     expected.sort();
     QCOMPARE(FolderEntries(), expected);
@@ -574,14 +590,14 @@ void TstResultsFile::unnamedTemporaryFileLeavesNothingWhenTheSaveFails()
 {
     QFETCH(bool, unnamed);
     QFETCH(FileStep, step);
-    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    WriteAll(File, Record("LISA", 17, 3));
     TDiskFileSteps disk({ .unnamedTemp = unnamed });
     TFailingFileSteps failing(disk, step, ENOSPC);
     QVERIFY_THROWS_EXCEPTION(EWriteError,
-        AppendSummary(ResultsFileName,
+        AppendSummary(File,
             SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 1), DateLocale::English()),
             failing));
-    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3));
+    QCOMPARE(ReadAll(File), Record("LISA", 17, 3));
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 }
 
@@ -602,25 +618,25 @@ void TstResultsFile::recordInPlaceCountsAsWrittenWhenItCannotBeTakenBack()
     QFETCH(bool, exchange);
     QFETCH(QList<FileStep>, failing);
     QFETCH(bool, written);
-    WriteAll(ResultsFileName, Record("LISA", 17, 3));
+    WriteAll(File, Record("LISA", 17, 3));
     TDiskFileSteps disk({ .exchange = exchange });
     TFailingFileSteps steps(disk, failing);
     const Lines olle
         = SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(4, 5), DateLocale::English());
     bool reported = false;
     try {
-        AppendSummary(ResultsFileName, olle, steps);
+        AppendSummary(File, olle, steps);
     } catch (const EWriteError &) {
         reported = true;
     }
     QCOMPARE(reported, !written);
-    QCOMPARE(ReadAll(ResultsFileName),
-        Record("LISA", 17, 3) + (written ? Record("OLLE", 4, 5) : QByteArray()));
+    QCOMPARE(
+        ReadAll(File), Record("LISA", 17, 3) + (written ? Record("OLLE", 4, 5) : QByteArray()));
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
     // The game retries only after a reported failure; either way the record is there once.
     if (reported)
-        AppendSummary(ResultsFileName, olle);
-    QCOMPARE(ReadAll(ResultsFileName), Record("LISA", 17, 3) + Record("OLLE", 4, 5));
+        AppendOnDisk(File, olle);
+    QCOMPARE(ReadAll(File), Record("LISA", 17, 3) + Record("OLLE", 4, 5));
 }
 
 QTEST_GUILESS_MAIN(TstResultsFile)

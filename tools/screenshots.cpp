@@ -6,6 +6,7 @@
 
 #include "app/Operations.h"
 #include "app/Services.h"
+#include "platform/DesktopServices.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
 

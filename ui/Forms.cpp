@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Forms.h"
 
-#include "app/Reporter.h"
-#include "app/Screen.h"
 #include "app/Services.h"
-#include "exercise/Exercise.h"
-#include "results/FileSteps.h"
-#include "sound/SdlSound.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -38,15 +33,6 @@ template <class T, class... Args> T *create(Args &&...args)
 }
 
 } // namespace
-
-TServices DesktopServices()
-{
-    return { .msOfDayUtc = SystemMsOfDayUtc,
-        .screen = DesktopScreen(),
-        .sound = std::make_shared<SdlSoundService>(),
-        .reporter = std::make_shared<TMessageBoxReporter>(),
-        .fileSteps = std::make_shared<TDiskFileSteps>() };
-}
 
 void CreateForms(const TServices &services)
 {

@@ -19,9 +19,6 @@ extern TForm2 *Form2;
 extern TForm3 *Form3;
 extern TForm4 *Form4;
 
-/// The desktop's screen, SDL sound, message boxes, the system clock and the disk.
-TServices DesktopServices();
-
 /// Creates Form1..Form4 in order, each with services. An error while building a window is not
 /// caught here: it ends start-up, and the windows created so far stay for DestroyForms.
 void CreateForms(const TServices &services);

@@ -414,8 +414,6 @@ void TForm1::FormClose()
     // on disk: its lines stay raw bytes, so every byte of it survives. A first run has no file
     // yet: it is started rather than the game refused its end.
     SetText(ResLabel, CountsLine(m_exercise.RightCount(), m_exercise.WrongCount()));
-    AppendSummary(ResultsFileName,
-        SummaryRecord(
-            QDate::currentDate(), GetText(mittnamn), GetText(ResLabel), DateLocale::System()),
-        *Services().fileSteps);
+    Services().results.Append(SummaryRecord(
+        Services().today(), GetText(mittnamn), GetText(ResLabel), DateLocale::System()));
 }

@@ -3,7 +3,6 @@
 
 #include "app/Operations.h"
 #include "results/LinesModel.h"
-#include "results/ResultsFile.h"
 #include "results/Strings.h"
 
 #include <QLabel>
@@ -57,9 +56,7 @@ TForm4::TForm4(const TServices &services)
 void TForm4::FormCreate()
 {
     // An error here goes to the error box around the creation handler; the list stays empty.
-    TStrings file;
-    file.LoadFromFile(ResultsFileName);
-    SetRows(ListBox1, new TLinesModel(std::move(file)));
+    SetRows(ListBox1, new TLinesModel(Services().results.Load()));
 }
 
 void TForm4::Button1Click()

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+struct TServices;
+
+/// The desktop's screen, SDL sound, message boxes, the system clock and date, and the results
+/// file Res.zub in the working directory, saved through the disk.
+TServices DesktopServices();
