@@ -335,8 +335,13 @@ std::unique_ptr<ISoundPlayer> SdlSoundService::Open(const std::string &fileName)
     if (!fs::is_regular_file(status))
         FailToOpen(fileName, "it is not a plain file");
     // Told apart before SDL reads the file, so that the message says plainly what is wrong.
-    if (fs::file_size(path, error) == 0 && !error)
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (size == 0 && !error)
         FailToOpen(fileName, "the file is empty");
+    if (size > MaxFileBytes && !error)
+        FailToOpen(fileName,
+            "the file is larger than " + std::to_string(MaxFileBytes / (1024 * 1024))
+                + " MB, more than any sound of the game needs");
 
     if (!m_device)
         m_device = SdlAudioDevice::Acquire(m_restAfter);

@@ -4,6 +4,7 @@
 #include "sound/SoundPlayer.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ public:
 
     /// Opens the audio device on first use, then decodes the whole file at once.
     std::unique_ptr<ISoundPlayer> Open(const std::string &fileName) override;
+    /// Files larger than this are refused before they are read: no cue needs more (a minute of
+    /// CD-quality stereo is 10 MB, the game's own sounds are some 50 kB), and a wrong file
+    /// named like a sound would be decoded whole, gigabytes and seconds, before the game starts.
+    static constexpr std::uintmax_t MaxFileBytes = 8 * 1024 * 1024;
     /// Closes the device in the background now, as after a long silence.
     void Rest() override;
     /// Whether the device is open: after a play, and until it rests.

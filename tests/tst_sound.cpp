@@ -141,6 +141,8 @@ private slots:
     void everyKindOfFileEitherPlaysOrIsRefusedByName_data();
     void everyKindOfFileEitherPlaysOrIsRefusedByName();
     void aNamedPipeIsRefusedWithoutWaitingForAWriter();
+    void aFileLargerThanAnySoundNeedsIsRefusedBeforeItIsRead_data();
+    void aFileLargerThanAnySoundNeedsIsRefusedBeforeItIsRead();
     void anOpenedSoundWaitsForPlay();
     void aSecondPlayWhilePlayingDoesNotRestart();
     void playAfterTheEndPlaysAgainFromTheStart();
@@ -285,6 +287,37 @@ void TstSdlSound::everyKindOfFileEitherPlaysOrIsRefusedByName()
     QVERIFY(player->IsPlaying());
     QVERIFY(Sdl(player).PlayError().empty());
     QCOMPARE(Sdl(player).StartCount(), 1);
+}
+
+void TstSdlSound::aFileLargerThanAnySoundNeedsIsRefusedBeforeItIsRead_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("plays");
+    const auto limit = qint64(SdlSoundService::MaxFileBytes);
+    QTest::newRow("at the limit") << limit << true;
+    QTest::newRow("one byte more") << limit + 1 << false;
+    QTest::newRow("500 MB") << qint64(500) * 1024 * 1024 << false;
+}
+
+void TstSdlSound::aFileLargerThanAnySoundNeedsIsRefusedBeforeItIsRead()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, plays);
+    // A real wave whose samples run on in silence to the size, the rest of the file left
+    // sparse so that it costs no disk.
+    const QByteArray header = WithHeader(
+        WithHeader(Wave(100), 4, Le32(quint32(size - 8))), 40, Le32(quint32(size - 44)));
+    WriteFile(u"vinner.wav"_s, header);
+    QVERIFY(QFile::resize(u"vinner.wav"_s, size));
+    try {
+        const std::unique_ptr<ISoundPlayer> player = m_service->Open("vinner.wav");
+        QVERIFY2(plays, "the file was opened");
+    } catch (const ESoundOpenError &error) {
+        QVERIFY2(!plays, error.what());
+        QCOMPARE(QString::fromStdString(error.what()),
+            u"Cannot open sound file vinner.wav: the file is larger than 8 MB, more than any "
+            "sound of the game needs"_s);
+    }
 }
 
 void TstSdlSound::aNamedPipeIsRefusedWithoutWaitingForAWriter()
