@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 
 namespace {
 
@@ -127,6 +128,25 @@ void winARound()
         Form1->Timer()->Tick();
 }
 
+// Where the window manager draws a window's close box: at the right end of its title bar.
+QPoint closeBoxOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const int titleBar = window->geometry().top() - frame.top();
+    return { frame.right() - titleBar / 2, frame.top() + titleBar / 2 };
+}
+
+// Clicks of the child's mouse at a point of the screen, the event loop running meanwhile, so
+// the game answers the first click before the second comes, as on a desktop.
+void clickAt(QPoint at, int clicks = 1, int msApart = 120)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool",
+        { "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
+            QString::number(clicks), "--delay", QString::number(msApart), "1" });
+    QVERIFY(QTest::qWaitFor([&xdotool] { return xdotool.state() == QProcess::NotRunning; }, 5000));
+}
+
 } // namespace
 
 class TstDesktop : public QObject
@@ -187,6 +207,39 @@ private slots:
             QTRY_COMPARE(window->frameGeometry().topLeft(), centred);
             Close(window);
         }
+    }
+
+    void aDoubleClickOnTheRewardWindowsCloseBoxLeavesTheGamePlaying()
+    {
+        // The real clock: what counts is the time between the window manager's two closes.
+        DestroyForms();
+        TServices services = m_fixture->services();
+        services.screen = DesktopScreen();
+        services.msOfDayUtc = SystemMsOfDayUtc;
+        CreateForms(services);
+        Show(Form1);
+        QVERIFY(waitForFrame(Form1));
+        QTRY_COMPARE(Form1->frameGeometry().topLeft(), QPoint(0, 0));
+        Show(Form2);
+        QVERIFY(waitForFrame(Form2));
+        QTRY_COMPARE(Form2->frameGeometry().topLeft(), QPoint(0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(Form2), NormalInFront, 5000);
+        // The two close boxes lie one over the other (a box is some 16 px wide), so the second
+        // click finds the main one.
+        const QPoint box = closeBoxOf(Form1);
+        QVERIFY2((closeBoxOf(Form2) - box).manhattanLength() <= 4,
+            qPrintable(text(Form2->frameGeometry()) + " over " + text(Form1->frameGeometry())));
+
+        clickAt(box, 2);
+        QTRY_VERIFY(!Form2->isVisible());
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(m_fixture->readResults(), QByteArray());
+        QCOMPARE(m_fixture->reporter->errors, QStringList());
+
+        // One click on the main window's close box, later, ends the game.
+        clickAt(box);
+        QTRY_COMPARE(m_fixture->readResults().count('\n'), 4);
     }
 
     void aMinimisedRewardWindowComesBackNormalAndInFront()

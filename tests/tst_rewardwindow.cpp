@@ -4,8 +4,10 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleHints>
 
 namespace {
 
@@ -462,6 +464,66 @@ private slots:
         QCOMPARE(visibleWidgets(), Choice);
         QVERIFY(!Form2->Timer(1)->IsActive());
         QCOMPARE(Form2->TickCount(1), 1);
+    }
+
+    void aCloseRequestJustAfterTheRewardWindowWentLeavesTheGamePlaying_data()
+    {
+        QTest::addColumn<QString>("reward"); ///< how the reward window went, if it did
+        QTest::addColumn<int>("goneAt"); ///< ms of the day
+        QTest::addColumn<int>("askedAt");
+        QTest::addColumn<QString>("through"); ///< "close box" or "Avsluta"
+        QTest::addColumn<bool>("ends");
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        const int day = 24 * 60 * 60 * 1000;
+        const QString box = QStringLiteral("close box");
+        QTest::newRow("at once") << box << 50'000 << 50'000 << box << false;
+        QTest::newRow("a double click, 120 ms") << box << 50'000 << 50'120 << box << false;
+        QTest::newRow("the last ms of the interval")
+            << box << 50'000 << 50'000 + interval - 1 << box << false;
+        QTest::newRow("after the interval") << box << 50'000 << 50'000 + interval << box << true;
+        QTest::newRow("a minute later") << box << 50'000 << 110'000 << box << true;
+        QTest::newRow("across midnight") << box << day - 50 << 70 << box << false;
+        QTest::newRow("its timeline closed it")
+            << QStringLiteral("timeline") << 50'000 << 50'120 << box << false;
+        QTest::newRow("never shown") << QString() << 50'000 << 50'000 << box << true;
+        QTest::newRow("Avsluta at once") << box << 50'000 << 50'000 << "Avsluta" << true;
+    }
+    void aCloseRequestJustAfterTheRewardWindowWentLeavesTheGamePlaying()
+    {
+        QFETCH(QString, reward);
+        QFETCH(int, goneAt);
+        QFETCH(int, askedAt);
+        QFETCH(QString, through);
+        QFETCH(bool, ends);
+        UiFixture fixture;
+        fixture.writeResults(QByteArray());
+        fixture.create();
+        Show(Form1);
+        fixture.setClock(goneAt);
+        if (!reward.isEmpty()) {
+            showForm2();
+            if (reward == QLatin1String("timeline")) {
+                choose(3);
+                for (int t = 0; t < 11 && Form2->isVisible(); ++t)
+                    tick(fixture, 3);
+            } else {
+                Form2->close();
+            }
+            QVERIFY(!Form2->isVisible());
+        }
+        fixture.setClock(askedAt);
+        if (through == QLatin1String("Avsluta"))
+            Form1->findChild<QAction *>("Avsluta2")->trigger();
+        else
+            Form1->close(); // what the window manager's close box asks
+        QCOMPARE(fixture.readResults().isEmpty(), !ends);
+        QCOMPARE(Form1->isVisible(), true); // until the loop ends, or for good
+        if (!ends) {
+            // A deliberate close later ends the game as ever.
+            fixture.setClock(askedAt + 1000);
+            Form1->close();
+            QCOMPARE(fixture.readResults().count('\n'), 4);
+        }
     }
 };
 

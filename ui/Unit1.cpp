@@ -15,9 +15,12 @@
 #include "ui/Unit4.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleHints>
 
 #include <cstdio>
 
@@ -375,6 +378,18 @@ void TForm1::Avsluta1Click()
 void TForm1::Avsluta2Click()
 {
     Close(this);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The reward window stands exactly over this one: a child's double click on its close box
+    // closes it with the first click and lands the second on this window's close box. That
+    // click was meant for the window that just went, not to end the game.
+    if (Form2 && Form2->ClosedWithin(QGuiApplication::styleHints()->mouseDoubleClickInterval())) {
+        event->ignore();
+        return;
+    }
+    TWindow::closeEvent(event);
 }
 
 void TForm1::closeWindow()

@@ -43,6 +43,7 @@ protected:
     void FormClose() override;
     /// Writes the exit summary, then ends the event loop; a failed summary keeps the window.
     void closeWindow() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     TLayout layout();

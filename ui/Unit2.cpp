@@ -210,6 +210,23 @@ void TForm2::bite(TImage *picture)
     Play(mp2);
 }
 
+void TForm2::closeWindow()
+{
+    const bool wasShown = isVisible();
+    TWindow::closeWindow();
+    if (wasShown && !isVisible())
+        m_closedAtMs = Services().msOfDayUtc();
+}
+
+bool TForm2::ClosedWithin(int ms) const
+{
+    if (m_closedAtMs < 0)
+        return false;
+    constexpr int Day = 24 * 60 * 60 * 1000;
+    const int since = (Services().msOfDayUtc() - m_closedAtMs + Day) % Day; // across midnight
+    return since < ms;
+}
+
 void TForm2::FormClose()
 {
     // Only the choice is restored; a timeline still running goes on on the hidden window.

@@ -24,10 +24,13 @@ public:
     /// The tick counter of ice cream 1, 2 or 3; kept across showings of the window.
     int TickCount(int iceCream) const { return m_iceCreams.at(iceCream - 1).tickCount; }
     TTimer *Timer(int iceCream) const { return m_iceCreams.at(iceCream - 1).timer; }
+    /// Whether the window left the screen less than ms ago, by its close box or its timeline.
+    bool ClosedWithin(int ms) const;
 
 protected:
     void FormCreate() override;
     void FormClose() override;
+    void closeWindow() override;
 
 private:
     // What the choice and the timeline of one ice cream act on.
@@ -51,4 +54,5 @@ private:
     TMediaPlayer *mp1, *mp2, *mptack;
 
     std::array<TIceCream, 3> m_iceCreams;
+    int m_closedAtMs = -1; ///< the time of day it last left the screen; -1 before it has
 };
