@@ -8,7 +8,7 @@
 
 QString CountsLine(int right, int wrong)
 {
-    return QStringLiteral("Antal Rätt: %1   Antal Fel: %2").arg(right).arg(wrong);
+    return RightLead + QString::number(right) + WrongLead + QString::number(wrong);
 }
 
 QList<QByteArray> SummaryRecord(
@@ -16,9 +16,9 @@ QList<QByteArray> SummaryRecord(
 {
     return {
         ToCp1252(RecordDate(date, locale)),
-        ToCp1252(QStringLiteral("Resultat för: ") + name),
+        ToCp1252(NameLead + name),
         ToCp1252(counts),
-        QByteArray(" "),
+        RecordEnd,
     };
 }
 

@@ -14,6 +14,13 @@ class IFileSteps;
 /// The name under which the game keeps the file in its working directory.
 inline const QString ResultsFileName = QStringLiteral("Res.zub");
 
+/// The fixed texts of a record: before the name, before the right and the wrong count, and the
+/// whole last line.
+inline const QString NameLead = QStringLiteral("Resultat för: ");
+inline const QString RightLead = QStringLiteral("Antal Rätt: ");
+inline const QString WrongLead = QStringLiteral("   Antal Fel: ");
+inline const QByteArray RecordEnd(" ");
+
 /// The third line of a record: "Antal Rätt: <right>   Antal Fel: <wrong>".
 QString CountsLine(int right, int wrong);
 

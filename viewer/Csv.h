@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class TRecords;
+
+// The records as a spreadsheet reads them: UTF-8 with a byte-order mark, ';' between fields
+// (what a spreadsheet under Swedish settings expects, where ',' is the decimal comma), fields
+// quoted as RFC 4180 says, CR LF after every row, a header row, then one row per whole record
+// in file order: the date as written, the name, right and wrong.
+
+QByteArray CsvOf(const TRecords &records);
+
+/// Windows-1252 bytes as UTF-8, as FromCp1252(bytes).toUtf8() gives them, without the detour.
+void AppendUtf8(QByteArray &out, QByteArrayView cp1252);
+
+/// Writes CsvOf(records) to out, whole or not at all. Throws TViewError, also when out is the
+/// results file source itself, which is never written.
+void SaveCsv(const TRecords &records, const QString &out, const QString &source);

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "viewer/Command.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments += QFile::decodeName(argv[i]);
+    const TCommand command = ParseCommand(arguments);
+    switch (command.action) {
+    case TCommand::Action::Help:
+        std::fputs(UsageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case TCommand::Action::Version:
+        std::puts("vovedad-resultat " VOVEDAD_VERSION);
+        return 0;
+    case TCommand::Action::Wrong:
+        std::fprintf(stderr, "vovedad-resultat: %s\n\n%s",
+            command.problem.toLocal8Bit().constData(), UsageText().toLocal8Bit().constData());
+        return 2;
+    case TCommand::Action::Csv:
+        // No window and no display: for scripts and for machines without a desktop.
+        return RunCsv(command, stderr);
+    case TCommand::Action::Window:
+        break;
+    }
+    std::fputs("vovedad-resultat: the window comes in the next step\n", stderr);
+    return 1;
+}
