@@ -1,0 +1,42 @@
+# cmake -DSOURCE_DIR=<tree> -P CheckRooms.cmake: fails, naming the file, the include and the
+# rule, when a room's file includes a header of a room it may not (see Rooms.cmake).
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/Rooms.cmake)
+
+set(rooms "")
+set(broken "")
+foreach(entry IN LISTS VOVEDAD_ROOMS)
+    string(REGEX MATCH "^([a-z]+):(.*)$" _ "${entry}")
+    set(room "${CMAKE_MATCH_1}")
+    separate_arguments(allowed UNIX_COMMAND "${CMAKE_MATCH_2}")
+    foreach(below IN LISTS allowed)
+        if(NOT below IN_LIST rooms)
+            list(APPEND broken "the room ${room} lists ${below}, which is not above it")
+        endif()
+    endforeach()
+    list(APPEND rooms "${room}")
+    set(allowed_${room} ${room} ${allowed})
+endforeach()
+
+foreach(room IN LISTS rooms)
+    file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
+        "${SOURCE_DIR}/${room}/*.cpp" "${SOURCE_DIR}/${room}/*.h")
+    foreach(file IN LISTS files)
+        file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][a-z]+/")
+        foreach(line IN LISTS includes)
+            string(REGEX MATCH "[\"<](([a-z]+)/[^\">]*)" _ "${line}")
+            set(header "${CMAKE_MATCH_1}")
+            set(target "${CMAKE_MATCH_2}")
+            if(target IN_LIST rooms AND NOT target IN_LIST allowed_${room})
+                list(JOIN allowed_${room} ", " may)
+                list(APPEND broken
+                    "${file} includes ${header}: the room ${room} may include only ${may}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(broken)
+    list(JOIN broken "\n  " text)
+    message(FATAL_ERROR "The rule of the rooms (cmake/Rooms.cmake) is broken:\n  ${text}")
+endif()
