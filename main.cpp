@@ -14,6 +14,7 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +29,12 @@ int main(int argc, char *argv[])
                    "menus and buttons of the toolkit stay in English.\n",
             stderr);
     QApplication::setWindowIcon(QIcon(Pictures::iconPath()));
+    // The launcher's own errors (no game folder), shown on the display when no terminal shows
+    // its words.
+    if (argc == 3 && std::strcmp(argv[1], "--report-error") == 0) {
+        TMessageBoxReporter().ErrorBox(QString::fromLocal8Bit(argv[2]));
+        return 1;
+    }
     QApplication::setQuitOnLastWindowClosed(false);
 
     const TServices services = DesktopServices();
