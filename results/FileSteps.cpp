@@ -2,6 +2,7 @@
 #include "results/FileSteps.h"
 
 #include "results/Errors.h"
+#include "results/Posix.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,14 +50,14 @@ bool UnnamedUnsupported(int error)
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
 }
 
-/// Whether an unnamed file can be given a name later: through /proc, or by the capability
-/// that lets linkat name a descriptor directly.
-bool CanNameUnnamed()
+} // namespace
+
+bool Posix::CanNameUnnamed()
 {
     return ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
 }
 
-bool NameUnnamed(int fd, const QByteArray &path)
+bool Posix::NameUnnamed(int fd, const QByteArray &path)
 {
     if (::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0)
         return true;
@@ -66,7 +67,7 @@ bool NameUnnamed(int fd, const QByteArray &path)
     return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool CloseKeepingErrno(int fd)
+bool Posix::CloseKeepingErrno(int fd)
 {
     const int error = errno;
     const bool closed = ::close(fd) == 0;
@@ -74,8 +75,7 @@ bool CloseKeepingErrno(int fd)
     return closed;
 }
 
-/// Reads up to size bytes into to, fewer only at the end of the file; -1 on an error.
-qsizetype ReadUpTo(int fd, char *to, qsizetype size)
+qsizetype Posix::ReadUpTo(int fd, char *to, qsizetype size)
 {
     qsizetype got = 0;
     while (got < size) {
@@ -91,6 +91,26 @@ qsizetype ReadUpTo(int fd, char *to, qsizetype size)
     return got;
 }
 
+bool Posix::WriteAll(int fd, const char *bytes, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, std::size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += n;
+        size -= n;
+    }
+    return true;
+}
+
+namespace {
+
+using Posix::CloseKeepingErrno;
+using Posix::ReadUpTo;
+
 /// A new file takes over the old one's owner, group and mode, as rewriting it in place would
 /// keep them; the owner and group only where the system allows the change.
 void TakeIdentity(int fd, const struct stat &old)
@@ -104,62 +124,24 @@ void TakeIdentity(int fd, const struct stat &old)
     ::fchmod(fd, old.st_mode & 07777);
 }
 
-/// Opens (or creates) the lock file. Everyone who may save the results file must be able to
-/// open it, so a new one takes the results file's group and read and write bits.
-int OpenLockFile(const QByteArray &path, const QByteArray &target)
-{
-    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    for (;;) {
-        int fd = ::open(path.constData(), O_RDWR | Flags);
-        if (fd < 0 && errno == EACCES) // a local lock needs no write access
-            fd = ::open(path.constData(), O_RDONLY | Flags);
-        if (fd >= 0) {
-            struct stat st;
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-                return fd;
-            CloseKeepingErrno(fd);
-            errno = EINVAL;
-            return -1;
-        }
-        if (errno != ENOENT)
-            return -1;
-        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | Flags, 0666);
-        if (fd >= 0) {
-            struct stat old;
-            if (::stat(target.constData(), &old) == 0) {
-                (void)::fchown(fd, uid_t(-1), old.st_gid);
-                ::fchmod(fd, (old.st_mode & 0666) | 0600);
-            }
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-}
-
-/// Whether the locked file is still the one under path: a save that ends removes the lock file
-/// while it holds it, so a game that was waiting on it must take the next one.
-bool StillNamed(int fd, const QByteArray &path)
-{
-    struct stat held, named;
-    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.constData(), &named) == 0
-        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
 bool IsLowerHex(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
 }
 
-QString TempSuffix()
+QByteArray TempSuffix()
 {
-    return QString::number(QRandomGenerator::global()->generate64(), 16);
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 16);
 }
 
 } // namespace
 
 TDiskFileSteps::TDiskFileSteps(TDiskOptions options)
     : m_options(options)
+    , m_lock({ .wait = options.lockWait,
+          .staleAge = options.staleAge,
+          .flock = options.flock,
+          .host = options.host })
 { }
 
 TDiskFileSteps::~TDiskFileSteps()
@@ -190,45 +172,12 @@ bool TDiskFileSteps::IsTempOf(const QString &name, const QString &target)
 
 bool TDiskFileSteps::Lock(const QString &target)
 {
-    Unlock();
-    const QByteArray path = Native(LockFileOf(target));
-    const QByteArray nativeTarget = Native(target);
-    const auto deadline = std::chrono::steady_clock::now() + m_options.lockWait;
-    auto pause = std::chrono::milliseconds(1);
-    int fd = OpenLockFile(path, nativeTarget);
-    while (fd >= 0) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (StillNamed(fd, path)) {
-                m_lockFd = fd;
-                m_lockPath = path;
-                return true;
-            }
-            ::close(fd);
-            fd = OpenLockFile(path, nativeTarget);
-            continue;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            break;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            errno = EWOULDBLOCK;
-            break;
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(16));
-    }
-    if (fd >= 0)
-        CloseKeepingErrno(fd);
-    return false;
+    return m_lock.Take(LockFileOf(target), target);
 }
 
 void TDiskFileSteps::Unlock()
 {
-    if (m_lockFd < 0)
-        return;
-    // Removed while still held: whoever opened it meanwhile sees that it is gone.
-    ::unlink(m_lockPath.constData());
-    ::close(m_lockFd);
-    m_lockFd = -1;
+    m_lock.Release();
 }
 
 IFileSteps::Opened TDiskFileSteps::Open(const QString &path)
@@ -238,15 +187,17 @@ IFileSteps::Opened TDiskFileSteps::Open(const QString &path)
         m_readFd = -1;
     }
     const QByteArray native = Native(path);
-    // A FIFO or a device is never opened: opening or reading it could wait forever.
+    // A FIFO or a device is never opened: opening or reading it could wait forever. Nor is a
+    // link: its chain was followed, by the rule on whose links count, before this.
     struct stat st;
-    if (::stat(native.constData(), &st) != 0)
+    if (::lstat(native.constData(), &st) != 0)
         return errno == ENOENT ? Opened::Missing : Opened::Failed;
     if (!S_ISREG(st.st_mode)) {
         errno = EINVAL;
         return Opened::Failed;
     }
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd
+        = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? Opened::Missing : Opened::Failed;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -305,11 +256,18 @@ void TDiskFileSteps::RemoveStale(const QString &target)
     if (!folder)
         return;
     const int dirFd = ::dirfd(folder);
+    // Only what is provably dead. A live save's file carries the token of the lock this save
+    // holds now; a holder that died was found out, and its file removed, when its lock was
+    // broken. What else is left has been untouched for longer than any save takes before this
+    // save took its lock: a file of a killed save that got no name from a token, or of an
+    // older version of the game.
+    const std::time_t before = m_lock.TakenAt() - m_lock.StaleAge().count();
     while (const dirent *entry = ::readdir(folder)) {
         if (!IsTempOf(QFile::decodeName(entry->d_name), target))
             continue;
         struct stat st;
-        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_mtime < before)
             ::unlinkat(dirFd, entry->d_name, 0);
     }
     ::closedir(folder);
@@ -333,7 +291,7 @@ QString TDiskFileSteps::CreateTemp(const QString &target)
 
     // Unnamed, it leaves nothing behind if the game is killed while writing it.
     m_unnamed = false;
-    if (m_options.unnamedTemp && CanNameUnnamed()) {
+    if (m_options.unnamedTemp && Posix::CanNameUnnamed()) {
         m_fd = ::open(Native(info.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             m_unnamed = true;
@@ -342,8 +300,8 @@ QString TDiskFileSteps::CreateTemp(const QString &target)
     }
     QString temp;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-            + TempSuffix() + QStringLiteral(".tmp");
+        // Named by the lock's token, so whoever finds the lock stale knows its file.
+        temp = TempFileOf(target, attempt == 0 ? m_lock.Token() : TempSuffix());
         m_tempPath = Native(temp);
         if (m_unnamed) {
             if (!Exists(m_tempPath))
@@ -365,19 +323,7 @@ QString TDiskFileSteps::CreateTemp(const QString &target)
 
 bool TDiskFileSteps::Write(const QByteArray &bytes)
 {
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, p, std::size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
+    return Posix::WriteAll(m_fd, bytes.constData(), bytes.size());
 }
 
 bool TDiskFileSteps::Sync()
@@ -394,7 +340,7 @@ bool TDiskFileSteps::Close()
     }
     bool named = true;
     if (std::exchange(m_unnamed, false))
-        named = NameUnnamed(fd, m_tempPath);
+        named = Posix::NameUnnamed(fd, m_tempPath);
     // A network file system may report a failed write only here.
     const bool closed = CloseKeepingErrno(fd);
     return named && closed;
@@ -472,22 +418,41 @@ QString FollowLinks(const QString &path)
         struct stat st;
         if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return current;
+        // The kernel's rule for links in sticky folders: in a folder others may write to, a
+        // link someone else put there must not lead this user's game to a file of its choice.
+        struct stat folder;
+        const QString dir = QFileInfo(current).path();
+        if (st.st_uid != ::geteuid()
+            && (::stat(Native(dir).constData(), &folder) != 0 || folder.st_uid != st.st_uid))
+            return {};
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t n = ::readlink(native.constData(), target.data(), std::size_t(target.size()));
         if (n <= 0 || n >= target.size())
             return current;
         target.resize(n);
         const QString next = QFile::decodeName(target);
-        current = next.startsWith(QLatin1Char('/'))
-            ? next
-            : QFileInfo(current).path() + QLatin1Char('/') + next;
+        current = next.startsWith(QLatin1Char('/')) ? next : dir + QLatin1Char('/') + next;
     }
     return current;
 }
 
+QString FollowLinksOrThrow(const QString &path)
+{
+    const QString target = FollowLinks(path);
+    if (target.isEmpty())
+        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+    return target;
+}
+
 QByteArray LoadFile(const QString &path, IFileSteps &steps, bool missingIsEmpty)
 {
-    switch (steps.Open(path)) {
+    return LoadTarget(path, FollowLinksOrThrow(path), steps, missingIsEmpty);
+}
+
+QByteArray LoadTarget(
+    const QString &path, const QString &target, IFileSteps &steps, bool missingIsEmpty)
+{
+    switch (steps.Open(target)) {
     case IFileSteps::Opened::File: {
         QByteArray bytes;
         if (steps.Read(bytes))
@@ -519,7 +484,7 @@ TSaveLock::~TSaveLock()
 
 void SafeWrite(const QString &path, const QByteArray &content, IFileSteps &steps)
 {
-    const QString target = FollowLinks(path);
+    const QString target = FollowLinksOrThrow(path);
     const TSaveLock lock(steps, path, target);
     SafeWriteLocked(path, target, content, steps);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "results/SaveLock.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -42,11 +44,13 @@ public:
     /// Takes the save lock of target's folder, waiting a few seconds at most for another game.
     virtual bool Lock(const QString &target) = 0;
     virtual void Unlock() = 0;
-    /// Opens path for reading without waiting on it; anything but a regular file is refused.
+    /// Opens path for reading without waiting on it; anything but a regular file is refused,
+    /// a link too (the caller follows links by their rule, see FollowLinks).
     virtual Opened Open(const QString &path) = 0;
     /// Reads the opened file whole into bytes and closes it.
     virtual bool Read(QByteArray &bytes) = 0;
-    /// Removes temporary files that earlier saves of target left behind; only under the lock.
+    /// Removes temporary files that earlier saves of target left behind and that provably
+    /// belong to no live save; only under the lock.
     virtual void RemoveStale(const QString &target) = 0;
     /// Creates a new empty file for target's content, with target's mode and, where allowed, its
     /// owner and group; returns the name it will have beside target, or empty on failure.
@@ -75,6 +79,10 @@ struct TDiskOptions
     bool unnamedTemp = true;
     /// Swap the new file in by exchange where the file system has it, so the swap can be undone.
     bool exchange = true;
+    /// See TLockOptions.
+    std::chrono::seconds staleAge { 30 };
+    int (*flock)(int fd, int operation) = nullptr;
+    QByteArray host {};
 };
 
 /// The real steps, on the local POSIX file system.
@@ -114,8 +122,7 @@ private:
     };
 
     TDiskOptions m_options;
-    int m_lockFd = -1;
-    QByteArray m_lockPath;
+    TFolderLock m_lock;
     int m_readFd = -1;
     int m_fd = -1;
     bool m_unnamed = false; ///< m_fd has no name yet
@@ -124,12 +131,18 @@ private:
 };
 
 /// Where a save of path goes: path itself, or the end of its chain of symbolic links, which may
-/// not exist yet.
+/// not exist yet. Empty where a link on the way belongs neither to the running user nor to the
+/// owner of the folder it is in: such a link is not followed, and the file counts as unusable.
 QString FollowLinks(const QString &path);
+/// As FollowLinks; throws EFOpenError "Cannot open file <path>" instead of giving nothing.
+QString FollowLinksOrThrow(const QString &path);
 
 /// Loads path through steps; a missing file gives no bytes when missingIsEmpty.
 /// Throws EFOpenError "Cannot open file <path>".
 QByteArray LoadFile(const QString &path, IFileSteps &steps, bool missingIsEmpty);
+/// As LoadFile, for a caller that has followed path's links to target.
+QByteArray LoadTarget(
+    const QString &path, const QString &target, IFileSteps &steps, bool missingIsEmpty);
 
 /// Writes content to path (to its link's target, the link staying) through steps, holding the
 /// save lock: temp, write, sync, close, rename, sync the folder. Throws EFOpenError "Cannot open

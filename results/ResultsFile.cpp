@@ -26,10 +26,10 @@ void AppendSummary(const QString &path, const QList<QByteArray> &record, IFileSt
 {
     // Locked from the load to the rename, so a game ending at the same moment reads the file
     // with this record in it rather than writing over it.
-    const QString target = FollowLinks(path);
+    const QString target = FollowLinksOrThrow(path);
     const TSaveLock lock(steps, path, target);
     TStrings lines;
-    lines.SetText(LoadFile(path, steps, true));
+    lines.SetText(LoadTarget(path, target, steps, true));
     for (const QByteArray &line : record)
         lines.Add(line);
     SafeWriteLocked(path, target, lines.Text(), steps);

@@ -556,11 +556,20 @@ void TstResultsFile::staleTemporaryFilesOfOursAreRemovedAndNoOthers()
 {
     WriteAll(File, Record("LISA", 17, 3));
     const QStringList stale = { ".Res.zub.0.tmp", ".Res.zub.1f2e3d4c5b6a7980.tmp" };
-    const QStringList others
-        = { ".Res.zub.tmp", ".Res.zub.1F2E.tmp", ".Res.zub.12345678901234567.tmp",
-              ".Res.zub.12.tmp.keep", "Res.zub.12.tmp", ".Other.zub.12.tmp", ".Res.zub.xyz.tmp" };
-    for (const QString &name : stale + others)
+    // The first as another computer's save that is writing it now.
+    const QStringList others = { ".Res.zub.5eed.tmp", ".Res.zub.tmp", ".Res.zub.1F2E.tmp",
+        ".Res.zub.12345678901234567.tmp", ".Res.zub.12.tmp.keep", "Res.zub.12.tmp",
+        ".Other.zub.12.tmp", ".Res.zub.xyz.tmp" };
+    for (const QString &name : stale + others) {
         WriteAll(name, "left\r\n");
+        // An hour untouched, longer than any save takes.
+        const QDateTime written = name.contains("5eed")
+            ? QDateTime::currentDateTime()
+            : QDateTime::currentDateTime().addSecs(-3600);
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
     QVERIFY(QDir::current().mkdir(".Res.zub.abc.tmp")); // not a file of ours
 
     TDiskFileSteps named({ .unnamedTemp = false });
