@@ -11,20 +11,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 find "$here" -path "$here/build" -prune -o \( -name '*.cpp' -o -name '*.h' \) -print \
     | xargs clang-format --dry-run --Werror
 
-build="$here/build/ci"
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOVEDAD_WERROR=ON >/dev/null
-fi
 cd "$here"
-for preset in asan fuzz; do
+for preset in ci asan fuzz; do
     [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
 done
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build --preset ci --parallel "$(nproc)"
 cmake --build --preset asan --parallel "$(nproc)"
 cmake --build --preset fuzz --parallel "$(nproc)"
 
 echo "== the suite"
-(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+ctest --preset ci --parallel "$(nproc)" "$@"
 # Games racing and killed mid-save (label slow) test timing and the file system, not memory;
 # under the sanitizers they would take minutes, so they run in the first pass only.
 echo "== the suite under the sanitizers"

@@ -17,7 +17,8 @@ class ISoundPlayer;
 class ISoundService;
 
 // The widgets the layouts are built of. Handlers change them only through the operations in
-// app/Operations.h, which is why their setters are private.
+// app/Operations.h: the setters those operations need are private, with the operation as a
+// friend; the build-time settings the layout applies once (TEdit's) are public.
 
 /// A font of the layout: the design's family and character height in pixels.
 struct TFontLook

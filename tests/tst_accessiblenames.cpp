@@ -9,7 +9,7 @@
 
 // What a screen reader says of the windows: Swedish names for the fields, buttons, numerals and
 // ice creams, the name field read with its question, and nothing the child meets left unnamed.
-class tst_AccessibleNames : public QObject
+class TstAccessibleNames : public QObject
 {
     Q_OBJECT
 
@@ -57,7 +57,7 @@ void expectAllNamed(QWidget *window, const char *when)
 
 } // namespace
 
-void tst_AccessibleNames::controlsHaveTheirSwedishNames_data()
+void TstAccessibleNames::controlsHaveTheirSwedishNames_data()
 {
     QTest::addColumn<int>("form");
     QTest::addColumn<QString>("widget");
@@ -101,7 +101,7 @@ void tst_AccessibleNames::controlsHaveTheirSwedishNames_data()
                             << "Tack!" << int(QAccessible::StaticText);
 }
 
-void tst_AccessibleNames::controlsHaveTheirSwedishNames()
+void TstAccessibleNames::controlsHaveTheirSwedishNames()
 {
     QFETCH(int, form);
     QFETCH(QString, widget);
@@ -115,7 +115,7 @@ void tst_AccessibleNames::controlsHaveTheirSwedishNames()
     QCOMPARE(int(node->role()), role);
 }
 
-void tst_AccessibleNames::nameFieldIsReadWithItsQuestion()
+void TstAccessibleNames::nameFieldIsReadWithItsQuestion()
 {
     UiFixture fixture;
     fixture.create();
@@ -128,7 +128,7 @@ void tst_AccessibleNames::nameFieldIsReadWithItsQuestion()
     QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("VAD HETER DU ?"));
 }
 
-void tst_AccessibleNames::nothingTheChildMeetsInARoundIsUnnamed()
+void TstAccessibleNames::nothingTheChildMeetsInARoundIsUnnamed()
 {
     UiFixture fixture;
     fixture.create();
@@ -158,5 +158,5 @@ void tst_AccessibleNames::nothingTheChildMeetsInARoundIsUnnamed()
     QVERIFY(!Form2->isVisible());
 }
 
-QTEST_MAIN(tst_AccessibleNames)
+QTEST_MAIN(TstAccessibleNames)
 #include "tst_accessiblenames.moc"

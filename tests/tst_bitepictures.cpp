@@ -6,7 +6,7 @@
 
 // The bite pictures laid over their big ice cream, as the reward window lays them, eat it
 // bite by bite and show the ice cream unchanged wherever nothing is eaten.
-class tst_BitePictures : public QObject
+class TstBitePictures : public QObject
 {
     Q_OBJECT
 
@@ -89,7 +89,7 @@ void addIceCreamRows()
 
 } // namespace
 
-void tst_BitePictures::biteMatchesItsIceCreamWhereverNotEaten_data()
+void TstBitePictures::biteMatchesItsIceCreamWhereverNotEaten_data()
 {
     QTest::addColumn<QString>("bite");
     QTest::addColumn<int>("iceCream");
@@ -102,7 +102,7 @@ void tst_BitePictures::biteMatchesItsIceCreamWhereverNotEaten_data()
     }
 }
 
-void tst_BitePictures::biteMatchesItsIceCreamWhereverNotEaten()
+void TstBitePictures::biteMatchesItsIceCreamWhereverNotEaten()
 {
     QFETCH(QString, bite);
     QFETCH(int, iceCream);
@@ -133,12 +133,12 @@ void tst_BitePictures::biteMatchesItsIceCreamWhereverNotEaten()
     QVERIFY2(kept > 500, qPrintable(QString("%1 pixels kept").arg(kept)));
 }
 
-void tst_BitePictures::everyBiteEatsMore_data()
+void TstBitePictures::everyBiteEatsMore_data()
 {
     addIceCreamRows();
 }
 
-void tst_BitePictures::everyBiteEatsMore()
+void TstBitePictures::everyBiteEatsMore()
 {
     QFETCH(int, iceCream);
     const int size = 215 * 461;
@@ -151,12 +151,12 @@ void tst_BitePictures::everyBiteEatsMore()
     }
 }
 
-void tst_BitePictures::lastBiteCoversAllThatIsLeft_data()
+void TstBitePictures::lastBiteCoversAllThatIsLeft_data()
 {
     addIceCreamRows();
 }
 
-void tst_BitePictures::lastBiteCoversAllThatIsLeft()
+void TstBitePictures::lastBiteCoversAllThatIsLeft()
 {
     QFETCH(int, iceCream);
     const QImage cover = picture("m2f");
@@ -172,12 +172,12 @@ void tst_BitePictures::lastBiteCoversAllThatIsLeft()
     }
 }
 
-void tst_BitePictures::thirdBiteLeavesNothingOfTheTopScoop_data()
+void TstBitePictures::thirdBiteLeavesNothingOfTheTopScoop_data()
 {
     addIceCreamRows();
 }
 
-void tst_BitePictures::thirdBiteLeavesNothingOfTheTopScoop()
+void TstBitePictures::thirdBiteLeavesNothingOfTheTopScoop()
 {
     QFETCH(int, iceCream);
     const Scoops &s = scoops[iceCream - 1];
@@ -189,14 +189,14 @@ void tst_BitePictures::thirdBiteLeavesNothingOfTheTopScoop()
     QVERIFY(count(eaten(iceCream, 3), s.right) > 0);
 }
 
-void tst_BitePictures::fromTheFourthBiteAllIceCreamsLookAlike_data()
+void TstBitePictures::fromTheFourthBiteAllIceCreamsLookAlike_data()
 {
     QTest::addColumn<int>("bites");
     QTest::newRow("fourth") << 4;
     QTest::newRow("fifth") << 5;
 }
 
-void tst_BitePictures::fromTheFourthBiteAllIceCreamsLookAlike()
+void TstBitePictures::fromTheFourthBiteAllIceCreamsLookAlike()
 {
     QFETCH(int, bites);
     const QImage first = eaten(1, bites);
@@ -209,7 +209,7 @@ void tst_BitePictures::fromTheFourthBiteAllIceCreamsLookAlike()
     QVERIFY(count(first, 0xfff7de8c) > 1000);
 }
 
-void tst_BitePictures::iceCreamShowsItsOwnScoopsOnTheWaffleCone_data()
+void TstBitePictures::iceCreamShowsItsOwnScoopsOnTheWaffleCone_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("iceCream");
@@ -220,7 +220,7 @@ void tst_BitePictures::iceCreamShowsItsOwnScoopsOnTheWaffleCone_data()
     }
 }
 
-void tst_BitePictures::iceCreamShowsItsOwnScoopsOnTheWaffleCone()
+void TstBitePictures::iceCreamShowsItsOwnScoopsOnTheWaffleCone()
 {
     QFETCH(QString, name);
     QFETCH(int, iceCream);
@@ -242,5 +242,5 @@ void tst_BitePictures::iceCreamShowsItsOwnScoopsOnTheWaffleCone()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_BitePictures)
+QTEST_GUILESS_MAIN(TstBitePictures)
 #include "tst_bitepictures.moc"

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 // Every picture of the layout is in the program, at its widget's size and colour depth.
-class tst_EmbeddedPictures : public QObject
+class TstEmbeddedPictures : public QObject
 {
     Q_OBJECT
 
@@ -66,7 +66,7 @@ int distinctColours(const QImage &image)
 
 } // namespace
 
-void tst_EmbeddedPictures::everyLayoutPictureIsEmbeddedAtItsSizeAndDepth_data()
+void TstEmbeddedPictures::everyLayoutPictureIsEmbeddedAtItsSizeAndDepth_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
@@ -75,7 +75,7 @@ void tst_EmbeddedPictures::everyLayoutPictureIsEmbeddedAtItsSizeAndDepth_data()
         QTest::newRow(e.name) << QString(e.name) << QSize(e.width, e.height) << e.colours;
 }
 
-void tst_EmbeddedPictures::everyLayoutPictureIsEmbeddedAtItsSizeAndDepth()
+void TstEmbeddedPictures::everyLayoutPictureIsEmbeddedAtItsSizeAndDepth()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
@@ -92,7 +92,7 @@ void tst_EmbeddedPictures::everyLayoutPictureIsEmbeddedAtItsSizeAndDepth()
         QVERIFY(used > 1);
 }
 
-void tst_EmbeddedPictures::nothingElseIsEmbedded()
+void TstEmbeddedPictures::nothingElseIsEmbedded()
 {
     QStringList expected;
     for (const Expected &e : layout)
@@ -101,11 +101,11 @@ void tst_EmbeddedPictures::nothingElseIsEmbedded()
     QCOMPARE(Pictures::names(), expected);
 }
 
-void tst_EmbeddedPictures::iconPathNamesTheEmbeddedIcon()
+void TstEmbeddedPictures::iconPathNamesTheEmbeddedIcon()
 {
     QCOMPARE(Pictures::iconPath(), QString(":/pictures/icon.png"));
     QCOMPARE(QImage(Pictures::iconPath()).size(), QSize(32, 32));
 }
 
-QTEST_GUILESS_MAIN(tst_EmbeddedPictures)
+QTEST_GUILESS_MAIN(TstEmbeddedPictures)
 #include "tst_embeddedpictures.moc"

@@ -13,7 +13,7 @@
 
 // The desktop's icons in assets/icons/ are what the drawing code draws now, at every size and
 // as SVG, and all of them show the program icon's design.
-class tst_Icons : public QObject
+class TstIcons : public QObject
 {
     Q_OBJECT
 
@@ -65,14 +65,14 @@ bool anyPixelIs(const QImage &image, const QRect &area, QRgb colour)
 
 } // namespace
 
-void tst_Icons::committedIconIsWhatTheToolDraws_data()
+void TstIcons::committedIconIsWhatTheToolDraws_data()
 {
     QTest::addColumn<int>("size");
     for (int size : Drawings::iconThemeSizes())
         QTest::addRow("%d", size) << size;
 }
 
-void tst_Icons::committedIconIsWhatTheToolDraws()
+void TstIcons::committedIconIsWhatTheToolDraws()
 {
     QFETCH(int, size);
     const QString file = kIcons + QStringLiteral("icon-%1.png").arg(size);
@@ -82,7 +82,7 @@ void tst_Icons::committedIconIsWhatTheToolDraws()
     QVERIFY2(rgb(committed) == drawn(size), "differs from the drawing: run tools/make-pictures.sh");
 }
 
-void tst_Icons::committedSvgIsWhatTheToolWrites()
+void TstIcons::committedSvgIsWhatTheToolWrites()
 {
     QFile file(kIcons + "icon.svg");
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -90,7 +90,7 @@ void tst_Icons::committedSvgIsWhatTheToolWrites()
         "differs from what the tool writes: run tools/make-pictures.sh");
 }
 
-void tst_Icons::everySizeShowsTheSignsInBlackAndAnEmptyLowerLeftField_data()
+void TstIcons::everySizeShowsTheSignsInBlackAndAnEmptyLowerLeftField_data()
 {
     QTest::addColumn<int>("size");
     QTest::newRow("16") << 16;
@@ -100,7 +100,7 @@ void tst_Icons::everySizeShowsTheSignsInBlackAndAnEmptyLowerLeftField_data()
     QTest::newRow("256") << 256;
 }
 
-void tst_Icons::everySizeShowsTheSignsInBlackAndAnEmptyLowerLeftField()
+void TstIcons::everySizeShowsTheSignsInBlackAndAnEmptyLowerLeftField()
 {
     QFETCH(int, size);
     const QImage icon = drawn(size);
@@ -120,14 +120,14 @@ void tst_Icons::everySizeShowsTheSignsInBlackAndAnEmptyLowerLeftField()
     }
 }
 
-void tst_Icons::svgLooksLikeTheDrawnIcon_data()
+void TstIcons::svgLooksLikeTheDrawnIcon_data()
 {
     QTest::addColumn<int>("size");
     QTest::newRow("64") << 64;
     QTest::newRow("256") << 256;
 }
 
-void tst_Icons::svgLooksLikeTheDrawnIcon()
+void TstIcons::svgLooksLikeTheDrawnIcon()
 {
     QFETCH(int, size);
     QSvgRenderer svg(kIcons + "icon.svg");
@@ -157,5 +157,5 @@ void tst_Icons::svgLooksLikeTheDrawnIcon()
         farApart * 500 <= size * size, qPrintable(QString("%1 pixels far apart").arg(farApart)));
 }
 
-QTEST_GUILESS_MAIN(tst_Icons)
+QTEST_GUILESS_MAIN(TstIcons)
 #include "tst_icons.moc"

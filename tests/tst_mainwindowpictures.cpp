@@ -8,7 +8,7 @@
 #include <utility>
 
 // The main window's pictures and the icon show what their widgets need, where they need it.
-class tst_MainWindowPictures : public QObject
+class TstMainWindowPictures : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ QSet<QRgb> coloursIn(const QImage &image, const QRect &area)
 
 } // namespace
 
-void tst_MainWindowPictures::backgroundHasNoEdgeOfItsOwn()
+void TstMainWindowPictures::backgroundHasNoEdgeOfItsOwn()
 {
     const QImage image = picture("bildbakgrund");
     const QRect r = image.rect();
@@ -64,7 +64,7 @@ void tst_MainWindowPictures::backgroundHasNoEdgeOfItsOwn()
         QCOMPARE(coloursIn(image, edge), QSet<QRgb> { Yellow });
 }
 
-void tst_MainWindowPictures::ovalInsidesAreWhiteExactlyWhereTheDotsGo_data()
+void TstMainWindowPictures::ovalInsidesAreWhiteExactlyWhereTheDotsGo_data()
 {
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("right");
@@ -73,7 +73,7 @@ void tst_MainWindowPictures::ovalInsidesAreWhiteExactlyWhereTheDotsGo_data()
     QTest::newRow("sum") << 430 << 683;
 }
 
-void tst_MainWindowPictures::ovalInsidesAreWhiteExactlyWhereTheDotsGo()
+void TstMainWindowPictures::ovalInsidesAreWhiteExactlyWhereTheDotsGo()
 {
     QFETCH(int, left);
     QFETCH(int, right);
@@ -94,7 +94,7 @@ void tst_MainWindowPictures::ovalInsidesAreWhiteExactlyWhereTheDotsGo()
     QCOMPARE(image.pixel(right + 5, middle), Yellow);
 }
 
-void tst_MainWindowPictures::everyCountingDotLiesOnWhite_data()
+void TstMainWindowPictures::everyCountingDotLiesOnWhite_data()
 {
     QTest::addColumn<QPoint>("place");
     // The dots' places in the main window.
@@ -116,7 +116,7 @@ void tst_MainWindowPictures::everyCountingDotLiesOnWhite_data()
         QTest::newRow(name) << place;
 }
 
-void tst_MainWindowPictures::everyCountingDotLiesOnWhite()
+void TstMainWindowPictures::everyCountingDotLiesOnWhite()
 {
     QFETCH(QPoint, place);
     const QImage image = picture("bildbakgrund");
@@ -133,7 +133,7 @@ void tst_MainWindowPictures::everyCountingDotLiesOnWhite()
     }
 }
 
-void tst_MainWindowPictures::signsStandBetweenTheOvals_data()
+void TstMainWindowPictures::signsStandBetweenTheOvals_data()
 {
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("right");
@@ -141,7 +141,7 @@ void tst_MainWindowPictures::signsStandBetweenTheOvals_data()
     QTest::newRow("equals") << 384 << 420;
 }
 
-void tst_MainWindowPictures::signsStandBetweenTheOvals()
+void TstMainWindowPictures::signsStandBetweenTheOvals()
 {
     QFETCH(int, left);
     QFETCH(int, right);
@@ -162,7 +162,7 @@ void tst_MainWindowPictures::signsStandBetweenTheOvals()
         QCOMPARE(blackInRow, 0); // the gap between the two bars
 }
 
-void tst_MainWindowPictures::logoHasAMagentaBorderWithABlueLineInside()
+void TstMainWindowPictures::logoHasAMagentaBorderWithABlueLineInside()
 {
     const QImage image = picture("bildlogo");
     const QRect r = image.rect();
@@ -184,7 +184,7 @@ void tst_MainWindowPictures::logoHasAMagentaBorderWithABlueLineInside()
     QVERIFY(inside.contains(Magenta)); // the lettering
 }
 
-void tst_MainWindowPictures::lampsStandOnTheColumnsBlue_data()
+void TstMainWindowPictures::lampsStandOnTheColumnsBlue_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRgb>("glass");
@@ -192,7 +192,7 @@ void tst_MainWindowPictures::lampsStandOnTheColumnsBlue_data()
     QTest::newRow("lit") << "lampatand" << Yellow;
 }
 
-void tst_MainWindowPictures::lampsStandOnTheColumnsBlue()
+void TstMainWindowPictures::lampsStandOnTheColumnsBlue()
 {
     QFETCH(QString, name);
     QFETCH(QRgb, glass);
@@ -205,7 +205,7 @@ void tst_MainWindowPictures::lampsStandOnTheColumnsBlue()
     QVERIFY(coloursIn(image, image.rect()).contains(0xff00ffff)); // the cyan base
 }
 
-void tst_MainWindowPictures::litAndUnlitLampAreTheSameBulb()
+void TstMainWindowPictures::litAndUnlitLampAreTheSameBulb()
 {
     const QImage unlit = picture("lampaslackt");
     const QImage lit = picture("lampatand");
@@ -216,7 +216,7 @@ void tst_MainWindowPictures::litAndUnlitLampAreTheSameBulb()
     QVERIFY(coloursIn(unlit, unlit.rect()).contains(0xff808080)); // grey filament
 }
 
-void tst_MainWindowPictures::checkGlyphHoldsTheEnabledAndTheDisabledTick()
+void TstMainWindowPictures::checkGlyphHoldsTheEnabledAndTheDisabledTick()
 {
     const QImage glyph = picture("knappkolla");
     // The bottom-left colour is the one the button face shows through.
@@ -238,7 +238,7 @@ void tst_MainWindowPictures::checkGlyphHoldsTheEnabledAndTheDisabledTick()
     QVERIFY(outline > 20);
 }
 
-void tst_MainWindowPictures::iconUsesTheSixteenStandardColours()
+void TstMainWindowPictures::iconUsesTheSixteenStandardColours()
 {
     const QSet<QRgb> standard { 0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080,
         0xff800080, 0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
@@ -251,7 +251,7 @@ void tst_MainWindowPictures::iconUsesTheSixteenStandardColours()
         QVERIFY(used.contains(dot));
 }
 
-void tst_MainWindowPictures::iconHasACrossWithItsSignsAndAnEmptyLowerLeftField()
+void TstMainWindowPictures::iconHasACrossWithItsSignsAndAnEmptyLowerLeftField()
 {
     const QImage icon = picture("icon");
     // The cross's arms are 10 pixels wide, leaving four black fields 11 pixels square.
@@ -267,5 +267,5 @@ void tst_MainWindowPictures::iconHasACrossWithItsSignsAndAnEmptyLowerLeftField()
     QCOMPARE(icon.pixel(15, 15), Yellow);
 }
 
-QTEST_GUILESS_MAIN(tst_MainWindowPictures)
+QTEST_GUILESS_MAIN(TstMainWindowPictures)
 #include "tst_mainwindowpictures.moc"

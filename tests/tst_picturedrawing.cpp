@@ -9,7 +9,7 @@
 
 // The committed pictures are exactly what the drawing code draws now, so a change to a
 // drawing cannot be forgotten in assets/pictures (tools/make-pictures.sh writes them).
-class tst_PictureDrawing : public QObject
+class TstPictureDrawing : public QObject
 {
     Q_OBJECT
 
@@ -24,12 +24,12 @@ private:
     std::unique_ptr<PictureBook> m_book;
 };
 
-void tst_PictureDrawing::initTestCase()
+void TstPictureDrawing::initTestCase()
 {
     m_book = std::make_unique<PictureBook>();
 }
 
-void tst_PictureDrawing::bookHoldsExactlyTheEmbeddedPictures()
+void TstPictureDrawing::bookHoldsExactlyTheEmbeddedPictures()
 {
     QStringList drawn;
     for (const PictureBook::Picture &p : m_book->pictures())
@@ -39,14 +39,14 @@ void tst_PictureDrawing::bookHoldsExactlyTheEmbeddedPictures()
     QVERIFY(m_book->picture("no such picture").isNull());
 }
 
-void tst_PictureDrawing::committedPictureIsWhatTheToolDraws_data()
+void TstPictureDrawing::committedPictureIsWhatTheToolDraws_data()
 {
     QTest::addColumn<QString>("name");
     for (const QString &name : Pictures::names())
         QTest::newRow(qPrintable(name)) << name;
 }
 
-void tst_PictureDrawing::committedPictureIsWhatTheToolDraws()
+void TstPictureDrawing::committedPictureIsWhatTheToolDraws()
 {
     QFETCH(QString, name);
     const QImage committed = QImage(Pictures::path(name)).convertToFormat(QImage::Format_RGB32);
@@ -66,7 +66,7 @@ void tst_PictureDrawing::committedPictureIsWhatTheToolDraws()
     }
 }
 
-void tst_PictureDrawing::eatingReportNamesEveryBiteOfEveryIceCream()
+void TstPictureDrawing::eatingReportNamesEveryBiteOfEveryIceCream()
 {
     const QStringList &report = m_book->eatingReport();
     QCOMPARE(report.size(), 15);
@@ -75,5 +75,5 @@ void tst_PictureDrawing::eatingReportNamesEveryBiteOfEveryIceCream()
     QVERIFY(report.filter(", bite 4: ").first().contains("top 0%, left 0%, right 0%"));
 }
 
-QTEST_GUILESS_MAIN(tst_PictureDrawing)
+QTEST_GUILESS_MAIN(TstPictureDrawing)
 #include "tst_picturedrawing.moc"

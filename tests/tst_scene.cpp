@@ -4,7 +4,7 @@
 #include <QtTest>
 
 // Rendering shapes into pixels and bringing the pixels down to a palette.
-class tst_Scene : public QObject
+class TstScene : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ constexpr QRgb Blue = 0xff0000ff;
 
 } // namespace
 
-void tst_Scene::oneSampleGivesExactColours()
+void TstScene::oneSampleGivesExactColours()
 {
     Scene scene(Black);
     scene.add(disc(5, 5, 3.3), Red);
@@ -39,7 +39,7 @@ void tst_Scene::oneSampleGivesExactColours()
     QCOMPARE(image.pixel(0, 0), Black);
 }
 
-void tst_Scene::edgePixelAveragesItsSamples()
+void TstScene::edgePixelAveragesItsSamples()
 {
     Scene scene(Black);
     scene.add(rectangle(0, 0, 1.5, 1), White);
@@ -49,7 +49,7 @@ void tst_Scene::edgePixelAveragesItsSamples()
     QCOMPARE(image.pixel(2, 0), Black);
 }
 
-void tst_Scene::laterShapesPaintOverEarlierOnes()
+void TstScene::laterShapesPaintOverEarlierOnes()
 {
     Scene scene(Black);
     scene.add(rectangle(0, 0, 2, 1), Red);
@@ -60,7 +60,7 @@ void tst_Scene::laterShapesPaintOverEarlierOnes()
     QCOMPARE(image.pixel(2, 0), Blue);
 }
 
-void tst_Scene::everySeenPartIsRecordedPerPixel()
+void TstScene::everySeenPartIsRecordedPerPixel()
 {
     Scene scene(Black);
     scene.add(rectangle(0, 0, 1.5, 1), Red, 1);
@@ -73,7 +73,7 @@ void tst_Scene::everySeenPartIsRecordedPerPixel()
     QVERIFY(!drawn.shows(1, 0, 0));
 }
 
-void tst_Scene::scaleMapsScenePointsOntoPixels()
+void TstScene::scaleMapsScenePointsOntoPixels()
 {
     Scene scene(Black);
     scene.add(rectangle(0, 0, 10, 10), White);
@@ -86,7 +86,7 @@ void tst_Scene::scaleMapsScenePointsOntoPixels()
     QCOMPARE(halved.pixel(4, 5), Black);
 }
 
-void tst_Scene::mixGoesTheShareOfTheWay_data()
+void TstScene::mixGoesTheShareOfTheWay_data()
 {
     QTest::addColumn<QRgb>("from");
     QTest::addColumn<QRgb>("to");
@@ -98,7 +98,7 @@ void tst_Scene::mixGoesTheShareOfTheWay_data()
     QTest::newRow("a quarter") << Red << Blue << 0.25 << qRgb(191, 0, 64);
 }
 
-void tst_Scene::mixGoesTheShareOfTheWay()
+void TstScene::mixGoesTheShareOfTheWay()
 {
     QFETCH(QRgb, from);
     QFETCH(QRgb, to);
@@ -107,7 +107,7 @@ void tst_Scene::mixGoesTheShareOfTheWay()
     QCOMPARE(mix(from, to, amount), expected);
 }
 
-void tst_Scene::paletteKeepsFewColoursExactly()
+void TstScene::paletteKeepsFewColoursExactly()
 {
     QImage image(3, 2, QImage::Format_RGB32);
     const QRgb colours[] = { Red, Blue, White, Red, Red, qRgb(1, 2, 3) };
@@ -119,7 +119,7 @@ void tst_Scene::paletteKeepsFewColoursExactly()
     QCOMPARE(reduced.convertToFormat(QImage::Format_RGB32), image);
 }
 
-void tst_Scene::paletteMapsRareColoursToTheNearestKeptOne()
+void TstScene::paletteMapsRareColoursToTheNearestKeptOne()
 {
     // Sixteen grey levels, each on many pixels, and two rare colours near two of them.
     QImage image(16 * 10 + 2, 1, QImage::Format_RGB32);
@@ -137,5 +137,5 @@ void tst_Scene::paletteMapsRareColoursToTheNearestKeptOne()
     QCOMPARE(reduced.pixel(161, 0), qRgb(255, 255, 255));
 }
 
-QTEST_GUILESS_MAIN(tst_Scene)
+QTEST_GUILESS_MAIN(TstScene)
 #include "tst_scene.moc"

@@ -8,7 +8,7 @@
 Q_DECLARE_METATYPE(Shape)
 
 // The point tests the pictures are drawn from.
-class tst_Shapes : public QObject
+class TstShapes : public QObject
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ private slots:
     void rotationTurnsClockwiseOnScreen();
 };
 
-void tst_Shapes::shapeHoldsExactlyItsPoints_data()
+void TstShapes::shapeHoldsExactlyItsPoints_data()
 {
     QTest::addColumn<Shape>("shape");
     QTest::addColumn<double>("x");
@@ -99,7 +99,7 @@ void tst_Shapes::shapeHoldsExactlyItsPoints_data()
     QTest::newRow("empty shape") << Shape() << 0.0 << 0.0 << false;
 }
 
-void tst_Shapes::shapeHoldsExactlyItsPoints()
+void TstShapes::shapeHoldsExactlyItsPoints()
 {
     QFETCH(Shape, shape);
     QFETCH(double, x);
@@ -108,7 +108,7 @@ void tst_Shapes::shapeHoldsExactlyItsPoints()
     QCOMPARE(shape.contains(x, y), inside);
 }
 
-void tst_Shapes::rotationTurnsClockwiseOnScreen()
+void TstShapes::rotationTurnsClockwiseOnScreen()
 {
     const std::vector<Point> turned = rotated({ { 11, 5 }, { 10, 5 } }, 10, 5, 90);
     QCOMPARE(turned.size(), std::size_t(2));
@@ -118,5 +118,5 @@ void tst_Shapes::rotationTurnsClockwiseOnScreen()
     QCOMPARE(turned[1].y, 5.0);
 }
 
-QTEST_GUILESS_MAIN(tst_Shapes)
+QTEST_GUILESS_MAIN(TstShapes)
 #include "tst_shapes.moc"

@@ -13,7 +13,7 @@
 
 // The toolkit's own texts are Swedish like the rest of the game, whatever the system's
 // language.
-class tst_SwedishToolkit : public QObject
+class TstSwedishToolkit : public QObject
 {
     Q_OBJECT
 
@@ -38,7 +38,7 @@ QStringList commandsOf(QLineEdit *field)
 
 } // namespace
 
-void tst_SwedishToolkit::nameFieldMenuSpeaksSwedishOnAnEnglishSystem()
+void TstSwedishToolkit::nameFieldMenuSpeaksSwedishOnAnEnglishSystem()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(LoadSwedishToolkitTexts(*QCoreApplication::instance()));
@@ -59,7 +59,7 @@ void tst_SwedishToolkit::nameFieldMenuSpeaksSwedishOnAnEnglishSystem()
     QCOMPARE(commandsOf(name).first(), QStringLiteral("Undo"));
 }
 
-void tst_SwedishToolkit::missingTranslationLeavesTheToolkitInEnglish()
+void TstSwedishToolkit::missingTranslationLeavesTheToolkitInEnglish()
 {
     QTemporaryDir empty;
     QVERIFY(!LoadSwedishToolkitTexts(*QCoreApplication::instance(), empty.path()));
@@ -68,5 +68,5 @@ void tst_SwedishToolkit::missingTranslationLeavesTheToolkitInEnglish()
     QCOMPARE(commandsOf(&field).first(), QStringLiteral("Undo"));
 }
 
-QTEST_MAIN(tst_SwedishToolkit)
+QTEST_MAIN(TstSwedishToolkit)
 #include "tst_swedishtoolkit.moc"
