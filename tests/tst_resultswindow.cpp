@@ -5,7 +5,6 @@
 #include "ui/Unit4.h"
 
 #include <QAction>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLabel>
@@ -52,13 +51,14 @@ constexpr bool Timed = true;
 /// characters readable, the rest all sorts of bytes but line ends.
 QByteArray OneLongLine()
 {
-    QByteArray line(200 * 1024 * 1024, Qt::Uninitialized);
+    QByteArray block;
+    for (int b = 0x20; b < 0x100; ++b)
+        block.append(char(b));
+    const qsizetype size = 200 * 1024 * 1024;
+    QByteArray line = block.repeated(size / block.size() + 1);
+    line.truncate(size);
     const QByteArray start = "Resultat f\xF6r: EN MYCKET L\xC5NG RAD SOM ";
-    char *p = line.data();
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char b = i < start.size() ? start[i] : char(0x20 + i % 223);
-        p[i] = b == '\r' || b == '\n' ? 'x' : b;
-    }
+    line.replace(0, start.size(), start);
     return line;
 }
 
@@ -269,13 +269,9 @@ private slots:
         QFETCH(bool, longLine);
         QFETCH(int, rows);
         QFETCH(QString, firstRow);
+        const auto oldFile = [longLine] { return longLine ? OneLongLine() : MillionRecords(); };
         UiFixture fixture;
-        QByteArray old = longLine ? OneLongLine() : MillionRecords();
-        const qsizetype oldSize = old.size();
-        const QByteArray oldHash = QCryptographicHash::hash(old, QCryptographicHash::Sha256);
-        fixture.writeResults(old);
-        old.clear();
-        old.squeeze();
+        fixture.writeResults(oldFile()); // made again to compare, rather than held meanwhile
         fixture.create();
         QCOMPARE(fixture.reporter->errors, QStringList());
 
@@ -299,15 +295,15 @@ private slots:
 
         Close(Form1);
         QCOMPARE(fixture.reporter->errors, QStringList());
+        DestroyForms();
         const QByteArray saved = fixture.readResults();
+        const QByteArray old = oldFile();
         // The old bytes as they were, a line end where the last line had none, then the record.
-        const qsizetype kept = oldSize + (longLine ? 2 : 0);
+        const qsizetype kept = old.size() + (longLine ? 2 : 0);
         QCOMPARE(saved.size() > kept, true);
-        QCOMPARE(QCryptographicHash::hash(
-                     QByteArrayView(saved).first(oldSize), QCryptographicHash::Sha256),
-            oldHash);
+        QCOMPARE(QByteArrayView(saved).first(old.size()) == QByteArrayView(old), true);
         if (longLine)
-            QCOMPARE(saved.mid(oldSize, 2), QByteArray("\r\n"));
+            QCOMPARE(saved.mid(old.size(), 2), QByteArray("\r\n"));
         const QList<QByteArray> record = saved.mid(kept).split('\n');
         QCOMPARE(record.size(), 5); // four lines, each ended
         QVERIFY(record.at(1).startsWith("Resultat f\xF6r: "));
