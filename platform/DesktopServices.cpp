@@ -9,12 +9,20 @@
 #include "results/ResultsFile.h"
 #include "sound/SdlSound.h"
 
+#include <QGuiApplication>
+
+#include <chrono>
+
 TServices DesktopServices()
 {
     return { .msOfDayUtc = SystemMsOfDayUtc,
         .today = [] { return QDate::currentDate(); },
         .screen = DesktopScreen(),
-        .sound = std::make_shared<SdlSoundService>(),
+        .sound = std::make_shared<SdlSoundService>(std::chrono::seconds(10),
+            // The volume mixer lists the game as the desktop knows it, with its menu entry's icon.
+            SdlSoundIdentity { .appName = QCoreApplication::applicationName().toStdString(),
+                .iconName = QGuiApplication::desktopFileName().toStdString(),
+                .streamName = "Ljud" }),
         .reporter = std::make_shared<TMessageBoxReporter>(),
         .results = TResultsStore(ResultsFileName, std::make_shared<TDiskFileSteps>()) };
 }

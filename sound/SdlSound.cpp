@@ -6,70 +6,118 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
+#include <numbers>
 #include <thread>
 #include <vector>
 
-// The one audio device of the process, shared by the service and every player so that it
+// A decoded file with a few milliseconds of silence ahead of it in the same buffer. A sound
+// server trims the first frames of a fresh stream, so the first sound after the output opened
+// starts on that silence and is heard from its first sample.
+struct SdlDecodedSound
+{
+    std::vector<Uint8> samples; ///< the lead-in silence, then the file's samples
+    Mix_Chunk intact {}; ///< the file's samples alone
+    Mix_Chunk leadIn {}; ///< the same with the silence ahead
+};
+
+// The one sound output of the process, shared by the service and every player so that it
 // closes only when the last of them is gone, whatever the order of destruction at exit.
-// After RestAfter of silence it closes, so that no thread wakes to mix silence, and the next
-// play opens it again; every mixer call goes through here, under one lock, for that reason.
+//
+// Files are decoded on SDL's silent driver, which opens at once, so that start-up never waits
+// for a sound server or for ALSA's probing of a machine without a sound card. The real output
+// is opened by a thread of its own at the first play, which is started as soon as it is open;
+// after RestAfter of silence the thread closes it again, so that nothing wakes to mix silence.
+// While that thread opens or closes the output (m_busy) no one else touches the mixer; every
+// other mixer call goes through here, under one lock.
 class SdlAudioDevice
 {
 public:
-    static std::shared_ptr<SdlAudioDevice> Acquire(std::chrono::milliseconds restAfter);
+    static std::shared_ptr<SdlAudioDevice> Acquire(
+        std::chrono::milliseconds restAfter, const SdlSoundIdentity &identity);
 
     SdlAudioDevice(const SdlAudioDevice &) = delete;
     SdlAudioDevice &operator=(const SdlAudioDevice &) = delete;
     ~SdlAudioDevice();
 
-    /// Decodes a file for this device; null with SDL's error set.
-    Mix_Chunk *Load(const std::string &fileName);
-    void Free(Mix_Chunk *chunk);
+    /// Decodes a file for the output; null with the reason in error.
+    SdlDecodedSound *Load(const std::string &fileName, std::string &error);
+    void Free(SdlDecodedSound *sound);
     int TakeChannel();
     void ReleaseChannel(int channel);
-    /// Starts chunk on channel, opening the device first if it rests; false with the error.
-    bool Play(int channel, Mix_Chunk *chunk, std::string &error);
-    bool IsPlaying(int channel, Mix_Chunk *chunk);
-    /// Closes the device soon, off the caller's thread; the next play opens it again.
+    /// Starts sound on channel now, or as soon as the output has opened; never waits for it.
+    void Play(int channel, SdlDecodedSound *sound);
+    bool IsPlaying(int channel, const SdlDecodedSound *sound);
+    std::string PlayError(int channel);
+    /// Closes the output soon, off the caller's thread, fading out what still plays.
     void Rest();
     bool IsOpen();
 
 private:
     using Clock = std::chrono::steady_clock;
+    enum class Mixer
+    {
+        Closed,
+        Decoding, ///< open on the silent driver for decoding only
+        Output ///< open on the real output
+    };
 
-    explicit SdlAudioDevice(std::chrono::milliseconds restAfter);
+    SdlAudioDevice(std::chrono::milliseconds restAfter, const SdlSoundIdentity &identity);
     static bool OpenWith(const char *driver);
-    bool Wake(std::string &error);
-    void Sleep();
-    void Watch();
+    static void Fade(int channel, void *stream, int length, void *self);
+    bool Settled() const { return !m_busy && !m_restNow; }
+    void Start(int channel, Mix_Chunk *chunk);
+    void Work();
+    void OpenOutput(std::unique_lock<std::mutex> &lock);
+    void CloseOutput(std::unique_lock<std::mutex> &lock);
+    void CloseMixer(std::unique_lock<std::mutex> &lock);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::thread m_watcher;
-    bool m_open = true;
+    Mixer m_mixer = Mixer::Closed;
+    bool m_busy = false;
     bool m_restNow = false;
     bool m_leaving = false;
+    bool m_silentOnly = false; ///< the real output failed once: the silent driver from then on
+    std::vector<std::pair<int, SdlDecodedSound *>> m_pending;
+    std::map<int, std::string> m_errors;
     Clock::time_point m_quietSince = Clock::now();
+    Clock::time_point m_lastLoad = Clock::now();
     const std::chrono::milliseconds m_restAfter;
-    int m_frequency = 0;
-    Uint16 m_format = 0;
-    int m_outputChannels = 0;
     std::vector<int> m_freeChannels;
     int m_channelCount = 0;
+    // Read by the mixing thread, which must never wait for the lock.
+    std::atomic<int> m_fadeFrames { 0 };
+    std::atomic<int> m_fadedFrames { 0 };
+    std::thread m_worker;
 };
 
 namespace {
 
 constexpr int kFrequency = 22050;
 constexpr int kOutputChannels = 2;
+constexpr int kFrameBytes = kOutputChannels * int(sizeof(Sint16));
 // 256 frames at 22,050 Hz mix every 11.6 ms: a click is heard about 6 ms later on average.
 constexpr int kBufferFrames = 256;
 constexpr int kChannelStep = 16;
+// What a fresh stream may lose, with room to spare: PulseAudio trims under a millisecond.
+constexpr int kLeadInFrames = kFrequency * 5 / 1000;
+// A few milliseconds are too short to hear as a fade and long enough to be no click.
+constexpr int kFadeFrames = kFrequency * 5 / 1000;
+// Silence mixed after the fade before the output closes: what the server still holds of the
+// stream is dropped when it closes, and must be that silence, not the end of the fade.
+constexpr int kTailFrames = 4 * kBufferFrames;
+// The silent driver that decoded the files closes once no file was opened for this long.
+constexpr std::chrono::milliseconds kDecodingLinger(250);
 
 void DropAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
 
@@ -87,6 +135,22 @@ void SilenceAlsa()
     // Kept loaded: the handler must stay valid while SDL uses the library.
 }
 
+// The name, icon and role the desktop's volume mixer shows. SDL names the program and its
+// stream; PulseAudio's client library (also PipeWire's PulseAudio service) takes the icon and
+// the role only from the environment, where a user's own setting wins.
+void Introduce(const SdlSoundIdentity &identity)
+{
+    if (!identity.appName.empty())
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, identity.appName.c_str());
+    if (!identity.streamName.empty())
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, identity.streamName.c_str());
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+    std::string properties = "media.role='game'";
+    if (!identity.iconName.empty() && identity.iconName.find('\'') == std::string::npos)
+        properties += " application.icon_name='" + identity.iconName + "'";
+    setenv("PULSE_PROP", properties.c_str(), 0);
+}
+
 [[noreturn]] void FailToOpen(const std::string &fileName, const std::string &what)
 {
     throw ESoundOpenError("Cannot open sound file " + fileName + ": " + what);
@@ -94,45 +158,44 @@ void SilenceAlsa()
 
 } // namespace
 
-std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Acquire(std::chrono::milliseconds restAfter)
+std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Acquire(
+    std::chrono::milliseconds restAfter, const SdlSoundIdentity &identity)
 {
     static std::weak_ptr<SdlAudioDevice> current;
     if (auto device = current.lock())
         return device;
-    std::shared_ptr<SdlAudioDevice> device(new SdlAudioDevice(restAfter));
+    std::shared_ptr<SdlAudioDevice> device(new SdlAudioDevice(restAfter, identity));
     current = device;
     return device;
 }
 
-SdlAudioDevice::SdlAudioDevice(std::chrono::milliseconds restAfter)
+SdlAudioDevice::SdlAudioDevice(
+    std::chrono::milliseconds restAfter, const SdlSoundIdentity &identity)
     : m_restAfter(restAfter)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Introduce(identity);
     SilenceAlsa();
-    if (!OpenWith(nullptr)) {
-        if (!OpenWith("dummy"))
-            throw ESoundOpenError(std::string("Cannot open the sound output: ") + SDL_GetError());
-        static bool told = false;
-        if (!told) {
-            told = true;
-            std::cerr << "vovedad: no sound device found, playing silently" << std::endl;
-        }
-    }
-    // The chunks are decoded for this output; a device that opens again must match it.
-    Mix_QuerySpec(&m_frequency, &m_format, &m_outputChannels);
-    m_watcher = std::thread([this] { Watch(); });
+    m_worker = std::thread([this] {
+        Work();
+        // SDL keeps its error text per thread and frees it only for threads of its own.
+        SDL_TLSCleanup();
+    });
 }
 
 // The default driver may initialise and still fail to open a device (no sound card), so
 // both steps count; a failed attempt leaves SDL's audio shut down for the next one.
-// The override beats an SDL_AUDIODRIVER naming a driver that does not work here.
+// The override beats an SDL_AUDIODRIVER naming a driver that does not work here. The output
+// takes exactly the format the files are decoded for: SDL converts when a device wants another.
 bool SdlAudioDevice::OpenWith(const char *driver)
 {
     if (driver)
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     bool opened = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        opened = Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) == 0;
+        opened = Mix_OpenAudioDevice(
+                     kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames, nullptr, 0)
+            == 0;
         if (!opened)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -148,108 +211,215 @@ SdlAudioDevice::~SdlAudioDevice()
         m_leaving = true;
     }
     m_changed.notify_all();
-    m_watcher.join();
-    if (m_open)
-        Sleep();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-// With the lock held.
-bool SdlAudioDevice::Wake(std::string &error)
-{
-    if (m_open)
-        return true;
-    // The audio subsystem stays up while the device rests, on the driver it chose at first.
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    int frequency = 0, outputChannels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &outputChannels);
-    if (frequency != m_frequency || format != m_format || outputChannels != m_outputChannels) {
+    m_worker.join();
+    // Every player is gone, so nothing plays any more.
+    if (m_mixer != Mixer::Closed) {
         Mix_CloseAudio();
-        error = "the sound output changed its format";
-        return false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    Mix_AllocateChannels(m_channelCount);
-    m_open = true;
-    m_quietSince = Clock::now();
-    m_changed.notify_all();
-    return true;
 }
 
-// With the lock held. SDL lets the device play out two periods before it closes; a sound
-// still playing stops.
-void SdlAudioDevice::Sleep()
+// On the mixing thread, after each round: a raised-cosine fade to silence once asked for.
+void SdlAudioDevice::Fade(int, void *stream, int length, void *self)
 {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    m_open = false;
-    m_restNow = false;
+    auto *device = static_cast<SdlAudioDevice *>(self);
+    const int total = device->m_fadeFrames.load();
+    if (total == 0)
+        return;
+    auto *samples = static_cast<Sint16 *>(stream);
+    const int frames = length / kFrameBytes;
+    int done = device->m_fadedFrames.load();
+    for (int frame = 0; frame < frames; ++frame, ++done) {
+        const double gain
+            = done >= total ? 0.0 : 0.5 * (1.0 + std::cos(std::numbers::pi * done / total));
+        for (int c = 0; c < kOutputChannels; ++c) {
+            Sint16 &sample = samples[frame * kOutputChannels + c];
+            sample = Sint16(std::lround(sample * gain));
+        }
+    }
+    device->m_fadedFrames.store(done);
 }
 
-// Looks once a period for silence while the device is open, and sleeps while it is closed.
-void SdlAudioDevice::Watch()
+void SdlAudioDevice::Work()
 {
     const auto period
         = std::min<std::chrono::milliseconds>(std::chrono::seconds(1), m_restAfter / 4);
     std::unique_lock lock(m_mutex);
-    while (!m_leaving) {
-        if (!m_open) {
-            m_changed.wait(lock);
-            continue;
-        }
-        if (!m_restNow)
-            m_changed.wait_for(lock, period);
-        if (m_leaving || !m_open)
-            continue;
+    for (;;) {
         const Clock::time_point now = Clock::now();
-        if (!m_restNow && Mix_Playing(-1) > 0)
+        if (m_mixer == Mixer::Output && Mix_Playing(-1) > 0)
             m_quietSince = now;
-        else if (m_restNow || now - m_quietSince >= m_restAfter)
-            Sleep();
+        if (m_restNow) {
+            // A sound asked for since then opens the output again afterwards.
+            if (m_mixer == Mixer::Output)
+                CloseOutput(lock);
+            else if (m_mixer == Mixer::Decoding)
+                CloseMixer(lock);
+            m_restNow = false;
+            m_changed.notify_all();
+        } else if (m_leaving) {
+            return;
+        } else if (!m_pending.empty() && m_mixer != Mixer::Output) {
+            OpenOutput(lock);
+        } else if (m_mixer == Mixer::Output && now - m_quietSince >= m_restAfter) {
+            CloseOutput(lock);
+        } else if (m_mixer == Mixer::Decoding && now - m_lastLoad >= kDecodingLinger) {
+            CloseMixer(lock);
+        } else if (m_mixer == Mixer::Output) {
+            m_changed.wait_for(lock, period);
+        } else if (m_mixer == Mixer::Decoding) {
+            m_changed.wait_until(lock, m_lastLoad + kDecodingLinger);
+        } else {
+            m_changed.wait(lock);
+        }
     }
 }
 
-Mix_Chunk *SdlAudioDevice::Load(const std::string &fileName)
+// With the lock held; opens the output without it, then starts what was asked meanwhile.
+void SdlAudioDevice::OpenOutput(std::unique_lock<std::mutex> &lock)
 {
-    std::lock_guard lock(m_mutex);
-    std::string error;
-    if (!Wake(error)) {
-        SDL_SetError("%s", error.c_str());
-        return nullptr;
+    m_busy = true;
+    const Mixer was = m_mixer;
+    lock.unlock();
+    if (was == Mixer::Decoding) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    bool opened = !m_silentOnly && OpenWith(nullptr);
+    std::string error;
+    if (!opened) {
+        opened = OpenWith("dummy");
+        if (!opened)
+            error = std::string("Cannot open the sound output: ") + SDL_GetError();
+        else if (!m_silentOnly) {
+            m_silentOnly = true;
+            static bool told = false;
+            if (!told) {
+                told = true;
+                std::cerr << "vovedad: no sound device found, playing silently" << std::endl;
+            }
+        }
+    }
+    if (opened) {
+        m_fadeFrames = 0;
+        m_fadedFrames = 0;
+        Mix_RegisterEffect(MIX_CHANNEL_POST, &SdlAudioDevice::Fade, nullptr, this);
+    }
+    lock.lock();
+    m_busy = false;
+    m_mixer = opened ? Mixer::Output : Mixer::Closed;
+    // Channels taken while the output was opening.
+    if (opened)
+        Mix_AllocateChannels(std::max(m_channelCount, 1));
+    for (const auto &[channel, sound] : m_pending) {
+        if (opened)
+            Start(channel, &sound->leadIn);
+        else
+            m_errors[channel] = error;
+    }
+    m_pending.clear();
+    m_quietSince = Clock::now();
+    m_changed.notify_all();
+}
+
+// With the lock held; a sound still playing fades out, and the output closes without the lock.
+void SdlAudioDevice::CloseOutput(std::unique_lock<std::mutex> &lock)
+{
+    const bool sounding = Mix_Playing(-1) > 0;
+    m_busy = true;
+    lock.unlock();
+    if (sounding) {
+        m_fadedFrames = 0;
+        m_fadeFrames = kFadeFrames;
+        // The silent driver and a server both mix in real time; a stalled one is not waited for.
+        const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+        while (m_fadedFrames.load() < kFadeFrames + kTailFrames && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    lock.lock();
+    m_busy = false;
+    m_mixer = Mixer::Closed;
+    m_changed.notify_all();
+}
+
+// With the lock held: the silent driver the files were decoded on.
+void SdlAudioDevice::CloseMixer(std::unique_lock<std::mutex> &lock)
+{
+    m_busy = true;
+    lock.unlock();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    lock.lock();
+    m_busy = false;
+    m_mixer = Mixer::Closed;
+    m_changed.notify_all();
+}
+
+// With the lock held, the output open.
+void SdlAudioDevice::Start(int channel, Mix_Chunk *chunk)
+{
+    m_quietSince = Clock::now();
+    if (Mix_PlayChannel(channel, chunk, 0) < 0)
+        m_errors[channel] = SDL_GetError();
+}
+
+SdlDecodedSound *SdlAudioDevice::Load(const std::string &fileName, std::string &error)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return Settled(); });
+    if (m_mixer == Mixer::Closed) {
+        if (!OpenWith("dummy")) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        m_mixer = Mixer::Decoding;
+    }
+    m_lastLoad = Clock::now();
+    m_changed.notify_all();
     // Opened here and not by the mixer, which leaves the file open when it cannot tell what a
     // file of a few bytes holds.
     SDL_RWops *file = SDL_RWFromFile(fileName.c_str(), "rb");
-    if (!file)
+    if (!file) {
+        error = SDL_GetError();
         return nullptr;
+    }
     Mix_Chunk *chunk = Mix_LoadWAV_RW(file, 0);
-    const std::string why = chunk ? std::string() : SDL_GetError();
+    if (!chunk)
+        error = SDL_GetError();
     SDL_RWclose(file);
     if (!chunk)
-        SDL_SetError("%s", why.c_str());
-    return chunk;
+        return nullptr;
+    auto *sound = new SdlDecodedSound;
+    const std::size_t lead = std::size_t(kLeadInFrames) * kFrameBytes;
+    sound->samples.assign(lead + chunk->alen, 0);
+    std::memcpy(sound->samples.data() + lead, chunk->abuf, chunk->alen);
+    sound->intact = { 0, sound->samples.data() + lead, chunk->alen, chunk->volume };
+    sound->leadIn = { 0, sound->samples.data(), Uint32(lead + chunk->alen), chunk->volume };
+    Mix_FreeChunk(chunk);
+    return sound;
 }
 
-void SdlAudioDevice::Free(Mix_Chunk *chunk)
+void SdlAudioDevice::Free(SdlDecodedSound *sound)
 {
-    std::lock_guard lock(m_mutex);
-    Mix_FreeChunk(chunk);
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return Settled(); });
+    delete sound;
 }
 
 int SdlAudioDevice::TakeChannel()
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return Settled(); });
     if (m_freeChannels.empty()) {
-        std::string error;
-        if (!Wake(error))
-            throw ESoundOpenError("Cannot open sound: " + error);
-        const int grown = Mix_AllocateChannels(m_channelCount + kChannelStep);
+        int grown = m_channelCount + kChannelStep;
+        if (m_mixer == Mixer::Output)
+            grown = Mix_AllocateChannels(grown);
         for (int channel = grown - 1; channel >= m_channelCount; --channel)
             m_freeChannels.push_back(channel);
-        m_channelCount = grown;
+        m_channelCount = std::max(m_channelCount, grown);
     }
     if (m_freeChannels.empty())
         throw ESoundOpenError("Cannot open sound: no free mixer channel");
@@ -260,38 +430,60 @@ int SdlAudioDevice::TakeChannel()
 
 void SdlAudioDevice::ReleaseChannel(int channel)
 {
-    std::lock_guard lock(m_mutex);
-    if (m_open)
+    std::unique_lock lock(m_mutex);
+    // A rest under way fades the sound out; it is not cut short here.
+    m_changed.wait(lock, [this] { return Settled(); });
+    if (m_mixer == Mixer::Output)
         Mix_HaltChannel(channel);
+    std::erase_if(m_pending, [channel](const auto &p) { return p.first == channel; });
+    m_errors.erase(channel);
     m_freeChannels.push_back(channel);
 }
 
-bool SdlAudioDevice::Play(int channel, Mix_Chunk *chunk, std::string &error)
+void SdlAudioDevice::Play(int channel, SdlDecodedSound *sound)
 {
-    std::lock_guard lock(m_mutex);
-    if (!Wake(error))
-        return false;
-    if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk)
-        return true;
-    m_quietSince = Clock::now();
-    if (Mix_PlayChannel(channel, chunk, 0) < 0) {
-        error = SDL_GetError();
-        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_errors.erase(channel);
+        if (m_mixer == Mixer::Output && Settled()) {
+            if (Mix_Playing(channel) == 0 || Mix_GetChunk(channel) != &sound->intact)
+                Start(channel, &sound->intact);
+            return;
+        }
+        if (std::find(m_pending.begin(), m_pending.end(), std::pair(channel, sound))
+            != m_pending.end())
+            return;
+        m_pending.emplace_back(channel, sound);
     }
-    return true;
+    m_changed.notify_all();
 }
 
-bool SdlAudioDevice::IsPlaying(int channel, Mix_Chunk *chunk)
+bool SdlAudioDevice::IsPlaying(int channel, const SdlDecodedSound *sound)
 {
     std::lock_guard lock(m_mutex);
-    return m_open && Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == chunk;
+    for (const auto &[pendingChannel, pendingSound] : m_pending)
+        if (pendingChannel == channel && pendingSound == sound)
+            return true;
+    if (m_mixer != Mixer::Output || !Settled() || Mix_Playing(channel) == 0)
+        return false;
+    const Mix_Chunk *chunk = Mix_GetChunk(channel);
+    return chunk == &sound->intact || chunk == &sound->leadIn;
+}
+
+std::string SdlAudioDevice::PlayError(int channel)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_errors.find(channel);
+    return found == m_errors.end() ? std::string() : found->second;
 }
 
 void SdlAudioDevice::Rest()
 {
     {
         std::lock_guard lock(m_mutex);
-        if (!m_open)
+        // A sound asked for and not started yet is not started any more.
+        m_pending.clear();
+        if (m_mixer == Mixer::Closed)
             return;
         m_restNow = true;
     }
@@ -301,11 +493,12 @@ void SdlAudioDevice::Rest()
 bool SdlAudioDevice::IsOpen()
 {
     std::lock_guard lock(m_mutex);
-    return m_open;
+    return m_mixer == Mixer::Output;
 }
 
-SdlSoundService::SdlSoundService(std::chrono::milliseconds restAfter)
+SdlSoundService::SdlSoundService(std::chrono::milliseconds restAfter, SdlSoundIdentity identity)
     : m_restAfter(restAfter)
+    , m_identity(std::move(identity))
 { }
 
 SdlSoundService::~SdlSoundService() = default;
@@ -344,51 +537,56 @@ std::unique_ptr<ISoundPlayer> SdlSoundService::Open(const std::string &fileName)
                 + " MB, more than any sound of the game needs");
 
     if (!m_device)
-        m_device = SdlAudioDevice::Acquire(m_restAfter);
-    Mix_Chunk *chunk = m_device->Load(fileName);
-    if (!chunk)
-        FailToOpen(fileName, std::string("not a playable wave file (") + SDL_GetError() + ")");
-    if (chunk->alen == 0) {
-        m_device->Free(chunk);
+        m_device = SdlAudioDevice::Acquire(m_restAfter, m_identity);
+    std::string why;
+    SdlDecodedSound *sound = m_device->Load(fileName, why);
+    if (!sound)
+        FailToOpen(fileName, "not a playable wave file (" + why + ")");
+    if (sound->intact.alen == 0) {
+        m_device->Free(sound);
         FailToOpen(fileName, "the file holds no sound");
     }
     int channel = -1;
     try {
         channel = m_device->TakeChannel();
     } catch (...) {
-        m_device->Free(chunk);
+        m_device->Free(sound);
         throw;
     }
-    return std::unique_ptr<ISoundPlayer>(new SdlSoundPlayer(m_device, fileName, chunk, channel));
+    return std::unique_ptr<ISoundPlayer>(new SdlSoundPlayer(m_device, fileName, sound, channel));
 }
 
-SdlSoundPlayer::SdlSoundPlayer(
-    std::shared_ptr<SdlAudioDevice> device, std::string fileName, Mix_Chunk *chunk, int channel)
+SdlSoundPlayer::SdlSoundPlayer(std::shared_ptr<SdlAudioDevice> device, std::string fileName,
+    SdlDecodedSound *sound, int channel)
     : m_device(std::move(device))
     , m_fileName(std::move(fileName))
-    , m_chunk(chunk)
+    , m_sound(sound)
     , m_channel(channel)
 { }
 
 SdlSoundPlayer::~SdlSoundPlayer()
 {
-    // Halt before freeing: the mixer thread must not read a freed chunk.
+    // Halt before freeing: the mixing thread must not read freed samples.
     m_device->ReleaseChannel(m_channel);
-    m_device->Free(m_chunk);
+    m_device->Free(m_sound);
 }
 
 void SdlSoundPlayer::Play()
 {
     if (IsPlaying())
         return;
-    if (!m_device->Play(m_channel, m_chunk, m_playError))
-        return;
+    m_device->Play(m_channel, m_sound);
     ++m_startCount;
 }
 
 bool SdlSoundPlayer::IsPlaying() const
 {
-    return m_device->IsPlaying(m_channel, m_chunk);
+    return m_device->IsPlaying(m_channel, m_sound);
+}
+
+std::string SdlSoundPlayer::PlayError() const
+{
+    return m_device->PlayError(m_channel);
 }
 
 const std::string &SdlSoundPlayer::FileName() const

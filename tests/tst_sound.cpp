@@ -438,6 +438,8 @@ void TstSdlSound::withoutAWorkingDeviceItPlaysSilentlyAndSaysSoOnce()
             const auto player = service.Open("namvg.wav");
             player->Play();
             QVERIFY(player->IsPlaying());
+            // The output opens in the background; the line is said once it has.
+            QTRY_VERIFY_WITH_TIMEOUT(service.IsOpen(), 2000);
         }
         said = capture.Text();
     }
@@ -454,7 +456,7 @@ void TstSdlSound::afterASilenceTheDeviceClosesAndTheNextSoundOpensIt()
     WriteFile("smack.wav", Wave(100));
     const auto player = m_service->Open("smack.wav");
     player->Play();
-    QVERIFY(m_service->IsOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->IsOpen(), 2000);
     // The thread names itself once it runs.
     QTRY_COMPARE_WITH_TIMEOUT(AudioThreads(), 1, 1000);
 
@@ -464,8 +466,8 @@ void TstSdlSound::afterASilenceTheDeviceClosesAndTheNextSoundOpensIt()
     QVERIFY(!player->IsPlaying());
 
     player->Play();
-    QVERIFY(m_service->IsOpen());
     QVERIFY(player->IsPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->IsOpen(), 2000);
     QCOMPARE(Sdl(player).StartCount(), 2);
     QVERIFY(Sdl(player).PlayError().empty());
     QTRY_COMPARE_WITH_TIMEOUT(AudioThreads(), 1, 1000);

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The cues as a family hears them: through a real PulseAudio server of the test's own, whose
+// null sink's monitor is recorded sample for sample and whose stream list is read with pactl.
+#include "sound/SdlSound.h"
+#include "testing/PulseServer.h"
+#include "tests/SoundFiles.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRate = 22050;
+
+ToneShape Tone(int milliseconds)
+{
+    ToneShape shape;
+    shape.milliseconds = milliseconds;
+    return shape;
+}
+
+/// The file's samples as the mixer plays them, 16-bit.
+std::vector<int> ToneSamples(const ToneShape &shape)
+{
+    std::vector<int> samples;
+    for (int i = 0; i < ToneFrames(shape); ++i)
+        samples.push_back(int(std::lround(32767 * ToneSample(shape, i))));
+    return samples;
+}
+
+int LargestStep(const std::vector<int> &samples, std::size_t from, std::size_t to)
+{
+    int largest = 0;
+    for (std::size_t i = std::max<std::size_t>(from, 1); i < to && i < samples.size(); ++i)
+        largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+    return largest;
+}
+
+/// The left channel of a stereo recording.
+std::vector<int> Left(const std::vector<qint16> &stereo)
+{
+    std::vector<int> left;
+    for (std::size_t i = 0; i < stereo.size(); i += 2)
+        left.push_back(stereo[i]);
+    return left;
+}
+
+void WriteFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TstSoundServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void aSoundCutShortByTheEndFadesOutWithoutAStep();
+    void theFirstSoundAfterARestIsHeardFromItsFirstSample();
+    void playReturnsAtOnceWhileTheOutputOpens();
+    void theMixerListsTheGameByNameWithItsIconAsAGame();
+
+private:
+    std::unique_ptr<TPulseServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_home;
+    std::unique_ptr<SdlSoundService> m_service;
+};
+
+void TstSoundServer::initTestCase()
+{
+    m_server = std::make_unique<TPulseServer>();
+    if (!m_server->Problem().isEmpty())
+        QSKIP(qPrintable(m_server->Problem()));
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_server->Socket()));
+}
+
+void TstSoundServer::init()
+{
+    m_home = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_service = std::make_unique<SdlSoundService>(
+        std::chrono::seconds(10), SdlSoundIdentity { "Vovedad +", "org.example.vovedad", "Ljud" });
+}
+
+void TstSoundServer::cleanup()
+{
+    m_service.reset();
+    QDir::setCurrent(m_home);
+    m_dir.reset();
+}
+
+void TstSoundServer::cleanupTestCase()
+{
+    m_server.reset();
+}
+
+void TstSoundServer::aSoundCutShortByTheEndFadesOutWithoutAStep()
+{
+    const ToneShape shape = Tone(1500);
+    WriteFile(u"tack.wav"_s, Wave(shape));
+    const auto player = m_service->Open("tack.wav");
+    TPulseServer::Recording recording(*m_server);
+    player->Play();
+    QTest::qWait(400);
+    QVERIFY(player->IsPlaying());
+    m_service->Rest();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->IsOpen(), 3000);
+    const std::vector<int> heard = Left(recording.Stop());
+
+    const auto first = std::find_if(heard.begin(), heard.end(), [](int s) { return s != 0; });
+    const auto last = std::find_if(heard.rbegin(), heard.rend(), [](int s) { return s != 0; });
+    QVERIFY2(first != heard.end(), "nothing was heard");
+    const std::size_t begin = std::size_t(first - heard.begin());
+    const std::size_t end = heard.size() - std::size_t(last - heard.rbegin());
+    // Ended early, as the game does when "Avsluta" comes in the middle of a sound.
+    QVERIFY2(end - begin < std::size_t(ToneFrames(shape)) * 3 / 4,
+        qPrintable(QString::number(end - begin)));
+    const int own = LargestStep(ToneSamples(shape), 0, std::size_t(ToneFrames(shape)));
+    // The last 10 ms, and the step from the last sample to silence.
+    const int atTheEnd = LargestStep(heard, end - kRate / 100, end + 1);
+    QVERIFY2(atTheEnd <= own,
+        qPrintable(u"a step of %1 at the end; the file's largest is %2"_s.arg(atTheEnd).arg(own)));
+}
+
+void TstSoundServer::theFirstSoundAfterARestIsHeardFromItsFirstSample()
+{
+    const ToneShape shape = Tone(300);
+    WriteFile(u"rätt.wav"_s, Wave(shape));
+    const auto player = m_service->Open("rätt.wav");
+    // Opened once and rested, as after a child's pause between two answers.
+    player->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->IsOpen(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlaying(), 3000);
+    m_service->Rest();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->IsOpen(), 3000);
+
+    TPulseServer::Recording recording(*m_server);
+    player->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->IsOpen(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlaying(), 3000);
+    const std::vector<int> heard = Left(recording.Stop());
+
+    const std::vector<int> file = ToneSamples(shape);
+    const auto fileStart = std::find_if(file.begin(), file.end(), [](int s) { return s != 0; });
+    const auto heardStart = std::find_if(heard.begin(), heard.end(), [](int s) { return s != 0; });
+    QVERIFY2(heardStart != heard.end(), "nothing was heard");
+    // Its first 25 ms: a trimmed stream loses the start. (A gap later on, when a loaded machine
+    // is late to mix, is another matter.)
+    const std::size_t frames = std::min<std::size_t>(file.end() - fileStart, kRate / 40);
+    QVERIFY(std::size_t(heard.end() - heardStart) >= frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (heardStart[std::ptrdiff_t(i)] != fileStart[std::ptrdiff_t(i)])
+            QFAIL(qPrintable(u"sample %1 of the file was heard as %2, not %3"_s
+                                 .arg(i + std::size_t(fileStart - file.begin()))
+                                 .arg(heardStart[std::ptrdiff_t(i)])
+                                 .arg(fileStart[std::ptrdiff_t(i)])));
+    }
+}
+
+void TstSoundServer::playReturnsAtOnceWhileTheOutputOpens()
+{
+    WriteFile(u"fel.wav"_s, Wave(Tone(100)));
+    const auto player = m_service->Open("fel.wav");
+    for (int round = 0; round < 5; ++round) {
+        m_service->Rest();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_service->IsOpen(), 3000);
+        QElapsedTimer clock;
+        clock.start();
+        player->Play();
+        const qint64 played = clock.nsecsElapsed();
+        QVERIFY(player->IsPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->IsOpen(), 3000);
+        const qint64 opened = clock.nsecsElapsed();
+        QVERIFY2(played <= 3'000'000,
+            qPrintable(u"play took %1 ms; the output opened after %2 ms"_s.arg(played / 1e6)
+                           .arg(opened / 1e6)));
+        QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlaying(), 3000);
+    }
+}
+
+void TstSoundServer::theMixerListsTheGameByNameWithItsIconAsAGame()
+{
+    WriteFile(u"vinner.wav"_s, Wave(Tone(1500)));
+    const auto player = m_service->Open("vinner.wav");
+    player->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(m_service->IsOpen(), 3000);
+    const QString streams
+        = QString::fromUtf8(m_server->Tool(u"pactl"_s, { u"list"_s, u"sink-inputs"_s }));
+    for (const QString &property : { u"application.name = \"Vovedad +\""_s,
+             u"application.icon_name = \"org.example.vovedad\""_s, u"media.role = \"game\""_s,
+             u"media.name = \"Ljud\""_s })
+        QVERIFY2(streams.contains(property), qPrintable(property + u" is not in:\n"_s + streams));
+}
+
+QTEST_GUILESS_MAIN(TstSoundServer)
+#include "tst_soundserver.moc"
