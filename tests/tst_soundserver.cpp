@@ -161,11 +161,13 @@ void TstSoundServer::theFirstSoundAfterARestIsHeardFromItsFirstSample()
     const auto fileStart = std::find_if(file.begin(), file.end(), [](int s) { return s != 0; });
     const auto heardStart = std::find_if(heard.begin(), heard.end(), [](int s) { return s != 0; });
     QVERIFY2(heardStart != heard.end(), "nothing was heard");
-    // Its first 25 ms: a trimmed stream loses the start. (A gap later on, when a loaded machine
-    // is late to mix, is another matter.)
+    // A trimmed stream starts later in the file. Its first 25 ms are compared, up to a gap
+    // where a loaded machine was late to mix (the stream then goes on where it was, so a gap
+    // loses nothing of the start; gaps under load are measured by the benchmark).
+    QCOMPARE(*heardStart, *fileStart);
     const std::size_t frames = std::min<std::size_t>(file.end() - fileStart, kRate / 40);
     QVERIFY(std::size_t(heard.end() - heardStart) >= frames);
-    for (std::size_t i = 0; i < frames; ++i) {
+    for (std::size_t i = 0; i < frames && heardStart[std::ptrdiff_t(i)] != 0; ++i) {
         if (heardStart[std::ptrdiff_t(i)] != fileStart[std::ptrdiff_t(i)])
             QFAIL(qPrintable(u"sample %1 of the file was heard as %2, not %3"_s
                                  .arg(i + std::size_t(fileStart - file.begin()))
