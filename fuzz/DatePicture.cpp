@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary date pictures and locales: the formatter writes what the picture rules say, never
 // crashes or runs away (a picture may name itself), and a Qt locale's picture or a C library
-// date format carried over into ours writes the date as Qt or the C library itself does.
+// date format carried over into ours writes the date as Qt or the C library itself does; a
+// record's date is always one line the results file can hold.
 //
 // Input: three bytes choose the date, one what is tried, two a Qt locale; the rest is text.
 
 #include "fuzz/Fail.h"
+#include "results/Cp1252.h"
 #include "results/DateFormat.h"
 #include "tests/DateReference.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <iterator>
@@ -52,6 +55,24 @@ void CompareWithReference(const QDate &date, const QString &picture, const DateL
     if (FormatDate(date, locale) != reference::WriteDate(date, locale))
         Fail(date.toString(Qt::ISODate).toStdString() + " in the short picture "
             + Shown(locale.shortPicture) + " is " + Shown(FormatDate(date, locale)));
+    // A record's date is one line the file can hold: the short date where it is that, else
+    // the numeric m/d/yy.
+    const QString shortDate = FormatDate(date, locale);
+    const auto holdable = [](const QString &text) {
+        return std::all_of(text.begin(), text.end(),
+            [](QChar c) { return c.category() != QChar::Other_Control && IsCp1252(c); });
+    };
+    const QString record = RecordDate(date, locale);
+    const QString expectedRecord = holdable(shortDate)
+        ? shortDate
+        : QStringLiteral("%1/%2/%3")
+              .arg(date.month())
+              .arg(date.day())
+              .arg(date.year() % 100, 2, 10, QLatin1Char('0'));
+    if (record != expectedRecord)
+        Fail(date.toString(Qt::ISODate).toStdString() + " in a record with the short picture "
+            + Shown(locale.shortPicture) + " is " + Shown(record) + ", not "
+            + Shown(expectedRecord));
 }
 
 // Fields one per line: picture, short and long picture, separator, 12 short and 12 long
