@@ -224,6 +224,9 @@ private slots:
         QVERIFY(waitForFrame(Form2));
         QTRY_COMPARE(Form2->frameGeometry().topLeft(), QPoint(0, 0));
         QTRY_COMPARE_WITH_TIMEOUT(shown(Form2), NormalInFront, 5000);
+        // Fitted to the screen once the window manager has answered.
+        QTRY_VERIFY2(screenRect().contains(Form2->frameGeometry()),
+            qPrintable(text(Form2->frameGeometry())));
         // The two close boxes lie one over the other (a box is some 16 px wide), so the second
         // click finds the main one.
         const QPoint box = closeBoxOf(Form1);
