@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The embedded pictures, each named after the widget that shows it ("bildlogo", "glass2liten");
-// a bite shared by the three ice creams keeps its one name (m2d, m2e, m2f), and the program
+// a bite shared by every ice cream keeps its one name (m2d, m2e, m2f), and the program
 // icon is "icon". All are PNG files of 16 or 256 colours, drawn by tools/make-pictures.sh.
 namespace Pictures {
 

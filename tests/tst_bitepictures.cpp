@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "assets/IceCreams.h"
 #include "assets/Pictures.h"
 
 #include <QImage>
@@ -29,39 +30,59 @@ namespace {
 
 constexpr QRgb Black = 0xff000000;
 
-// The bite widgets' places relative to the big ice cream at (288, 64) in the reward window.
-const QPoint biteAt[] = { { 59, 1 }, { 0, 9 }, { 38, 10 }, { 0, 117 }, { 1, 204 }, { 9, 252 } };
+using IceCreams::Table;
+constexpr int Count = int(Table.size());
 
-struct Scoops
+/// Bite b (0 for the first) of ice cream n, as the reward window lays it, the last included.
+IceCreams::Bite biteOf(int iceCream, int b)
 {
-    QRgb top, left, right;
-};
-const Scoops scoops[] = {
-    { 0xffff9429, 0xffce6300, 0xffa54a00 },
-    { 0xff00b510, 0xff426bff, 0xffff5ac6 },
-    { 0xffffff31, 0xffff1842, 0xff1839ff },
-};
+    const auto &own = Table[iceCream - 1].ownBites;
+    const int ownCount = int(own.size());
+    const int sharedCount = int(IceCreams::SharedBites.size());
+    if (b < ownCount)
+        return own[b];
+    if (b < ownCount + sharedCount)
+        return IceCreams::SharedBites[b - ownCount];
+    return IceCreams::LastBite;
+}
+/// The bites before the last.
+constexpr int Bites = int(Table[0].ownBites.size() + IceCreams::SharedBites.size());
+
+/// Where a bite lies on the big picture.
+QPoint biteAt(int iceCream, int b)
+{
+    return biteOf(iceCream, b).place.topLeft() - IceCreams::BigPlace.topLeft();
+}
+
+QString biteName(int iceCream, int b)
+{
+    return biteOf(iceCream, b).name;
+}
+
+QString bigName(int iceCream)
+{
+    return Table[iceCream - 1].big;
+}
+
+const IceCreams::Flavours &scoops(int iceCream)
+{
+    return Table[iceCream - 1].flavours;
+}
 
 QImage picture(const QString &name)
 {
     return QImage(Pictures::path(name)).convertToFormat(QImage::Format_RGB32);
 }
 
-QString biteName(int iceCream, int bite)
-{
-    const char letter = "abcdef"[bite];
-    return QString("m%1%2").arg(bite < 3 ? iceCream : 2).arg(letter);
-}
-
 /// Big ice cream n with its first `bites` bite pictures laid over it in order.
 QImage eaten(int iceCream, int bites)
 {
-    QImage shown = picture(QString("glassstor%1").arg(iceCream));
+    QImage shown = picture(bigName(iceCream));
     for (int b = 0; b < bites; ++b) {
         const QImage bite = picture(biteName(iceCream, b));
         for (int y = 0; y < bite.height(); ++y) {
             for (int x = 0; x < bite.width(); ++x) {
-                const QPoint p = biteAt[b] + QPoint(x, y);
+                const QPoint p = biteAt(iceCream, b) + QPoint(x, y);
                 if (shown.rect().contains(p))
                     shown.setPixel(p, bite.pixel(x, y));
             }
@@ -83,7 +104,7 @@ int count(const QImage &image, QRgb colour)
 void addIceCreamRows()
 {
     QTest::addColumn<int>("iceCream");
-    for (int n = 1; n <= 3; ++n)
+    for (int n = 1; n <= Count; ++n)
         QTest::addRow("ice cream %d", n) << n;
 }
 
@@ -94,10 +115,10 @@ void TstBitePictures::biteMatchesItsIceCreamWhereverNotEaten_data()
     QTest::addColumn<QString>("bite");
     QTest::addColumn<int>("iceCream");
     QTest::addColumn<QPoint>("at");
-    for (int n = 1; n <= 3; ++n) {
-        for (int b = 0; b < 5; ++b) {
+    for (int n = 1; n <= Count; ++n) {
+        for (int b = 0; b < Bites; ++b) {
             const QString name = biteName(n, b);
-            QTest::addRow("%s on %d", qPrintable(name), n) << name << n << biteAt[b];
+            QTest::addRow("%s on %d", qPrintable(name), n) << name << n << biteAt(n, b);
         }
     }
 }
@@ -108,7 +129,7 @@ void TstBitePictures::biteMatchesItsIceCreamWhereverNotEaten()
     QFETCH(int, iceCream);
     QFETCH(QPoint, at);
 
-    const QImage big = picture(QString("glassstor%1").arg(iceCream));
+    const QImage big = picture(bigName(iceCream));
     const QImage part = picture(bite);
     QVERIFY(big.rect().contains(QRect(at, part.size())));
     int kept = 0, gone = 0;
@@ -143,7 +164,7 @@ void TstBitePictures::everyBiteEatsMore()
     QFETCH(int, iceCream);
     const int size = 215 * 461;
     int before = size - count(eaten(iceCream, 0), Black);
-    for (int bites = 1; bites <= 5; ++bites) {
+    for (int bites = 1; bites <= Bites; ++bites) {
         const int left = size - count(eaten(iceCream, bites), Black);
         QVERIFY2(left < before - 500,
             qPrintable(QString("bite %1 leaves %2 of %3 pixels").arg(bites).arg(left).arg(before)));
@@ -159,11 +180,11 @@ void TstBitePictures::lastBiteCoversAllThatIsLeft_data()
 void TstBitePictures::lastBiteCoversAllThatIsLeft()
 {
     QFETCH(int, iceCream);
-    const QImage cover = picture("m2f");
+    const QImage cover = picture(biteName(iceCream, Bites));
     QCOMPARE(count(cover, Black), cover.width() * cover.height());
 
-    const QImage rest = eaten(iceCream, 5);
-    const QRect covered(biteAt[5], cover.size());
+    const QImage rest = eaten(iceCream, Bites);
+    const QRect covered(biteAt(iceCream, Bites), cover.size());
     for (int y = 0; y < rest.height(); ++y) {
         for (int x = 0; x < rest.width(); ++x) {
             if (rest.pixel(x, y) != Black)
@@ -180,7 +201,7 @@ void TstBitePictures::thirdBiteLeavesNothingOfTheTopScoop_data()
 void TstBitePictures::thirdBiteLeavesNothingOfTheTopScoop()
 {
     QFETCH(int, iceCream);
-    const Scoops &s = scoops[iceCream - 1];
+    const IceCreams::Flavours &s = scoops(iceCream);
     const int whole = count(eaten(iceCream, 0), s.top);
     QVERIFY(whole > 2000);
     QVERIFY(count(eaten(iceCream, 2), s.top) > 0);
@@ -200,9 +221,10 @@ void TstBitePictures::fromTheFourthBiteAllIceCreamsLookAlike()
 {
     QFETCH(int, bites);
     const QImage first = eaten(1, bites);
-    QCOMPARE(eaten(2, bites), first);
-    QCOMPARE(eaten(3, bites), first);
-    for (const Scoops &s : scoops) {
+    for (int n = 2; n <= Count; ++n)
+        QCOMPARE(eaten(n, bites), first);
+    for (int n = 1; n <= Count; ++n) {
+        const IceCreams::Flavours &s = scoops(n);
         for (QRgb colour : { s.top, s.left, s.right })
             QCOMPARE(count(first, colour), 0);
     }
@@ -214,9 +236,9 @@ void TstBitePictures::iceCreamShowsItsOwnScoopsOnTheWaffleCone_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("iceCream");
     QTest::addColumn<int>("least");
-    for (int n = 1; n <= 3; ++n) {
-        QTest::addRow("glassstor%d", n) << QString("glassstor%1").arg(n) << n << 1500;
-        QTest::addRow("glass%dliten", n) << QString("glass%1liten").arg(n) << n << 400;
+    for (int n = 1; n <= Count; ++n) {
+        QTest::newRow(Table[n - 1].big) << bigName(n) << n << 1500;
+        QTest::newRow(Table[n - 1].small) << QString(Table[n - 1].small) << n << 400;
     }
 }
 
@@ -231,8 +253,8 @@ void TstBitePictures::iceCreamShowsItsOwnScoopsOnTheWaffleCone()
     QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), Black);
     QVERIFY(count(image, 0xfff7de8c) > 2 * least);
     QVERIFY(count(image, 0xffce8c00) > least / 2);
-    for (int n = 1; n <= 3; ++n) {
-        const Scoops &s = scoops[n - 1];
+    for (int n = 1; n <= Count; ++n) {
+        const IceCreams::Flavours &s = scoops(n);
         for (QRgb colour : { s.top, s.left, s.right }) {
             if (n == iceCream)
                 QVERIFY2(count(image, colour) > least, qPrintable(QString::number(colour, 16)));

@@ -38,7 +38,17 @@ QStringList names(const QStringList &patterns, int iceCream)
     return result;
 }
 
-const QStringList Choice = { "Label1", "glass1liten", "glass2liten", "glass3liten" };
+constexpr int Count = int(IceCreams::Table.size());
+
+/// The title and every small ice cream, sorted.
+QStringList Choice()
+{
+    QStringList names = { "Label1" };
+    for (const IceCreams::Row &row : IceCreams::Table)
+        names << row.small;
+    names.sort();
+    return names;
+}
 
 struct Step
 {
@@ -60,7 +70,7 @@ const std::vector<Step> &Timeline()
         { { "m2f" }, {} },
         { { "labeltack" }, { "tack.wav" } },
         { { "labeltack" }, {} },
-        { Choice, {} },
+        { Choice(), {} },
     };
     return steps;
 }
@@ -285,7 +295,7 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        for (int n = 1; n <= 3; ++n) {
+        for (int n = 1; n <= Count; ++n) {
             QCOMPARE(Form2->Timer(n)->objectName(), QStringLiteral("Timer%1").arg(n));
             QCOMPARE(Form2->Timer(n)->Interval(), 0);
             QVERIFY(!Form2->Timer(n)->IsActive());
@@ -305,7 +315,9 @@ private slots:
     {
         UiFixture fixture;
         fixture.create();
-        const QStringList clickable = { "glass1liten", "glass2liten", "glass3liten" };
+        QStringList clickable;
+        for (const IceCreams::Row &row : IceCreams::Table)
+            clickable << row.small;
         for (const Row &row : Rows)
             QCOMPARE(!widget(row.name)->testAttribute(Qt::WA_TransparentForMouseEvents),
                 clickable.contains(row.name));
@@ -313,7 +325,7 @@ private slots:
         showForm2();
         clickAt(widget("Label1")->geometry().center());
         clickAt({ 10, 540 });
-        QCOMPARE(visibleWidgets(), Choice);
+        QCOMPARE(visibleWidgets(), Choice());
         QVERIFY(fixture.sound->Started().empty());
 
         // The big ice cream lies over the hidden small one in the middle: neither answers.
@@ -331,9 +343,8 @@ private slots:
     void choosingShowsTheIceCreamBigAndStartsItsTimer_data()
     {
         QTest::addColumn<int>("iceCream");
-        QTest::newRow("1") << 1;
-        QTest::newRow("2") << 2;
-        QTest::newRow("3") << 3;
+        for (int n = 1; n <= Count; ++n)
+            QTest::addRow("%d", n) << n;
     }
     void choosingShowsTheIceCreamBigAndStartsItsTimer()
     {
@@ -344,7 +355,7 @@ private slots:
         choose(iceCream);
         QCOMPARE(visibleWidgets(), names({ "glassstor%1" }, iceCream));
         QCOMPARE(fixture.sound->Started(), std::vector<std::string> { "namvg.wav" });
-        for (int n = 1; n <= 3; ++n) {
+        for (int n = 1; n <= Count; ++n) {
             QCOMPARE(Form2->Timer(n)->Interval(), n == iceCream ? 2000 : 0);
             QCOMPARE(Form2->Timer(n)->IsActive(), n == iceCream);
         }
@@ -375,7 +386,7 @@ private slots:
             eatWhole(fixture, n);
 
         showForm2();
-        QCOMPARE(visibleWidgets(), Choice);
+        QCOMPARE(visibleWidgets(), Choice());
         choose(iceCream);
         QCOMPARE(Form2->TickCount(iceCream), firstTickCount);
         const int ticks = int(Timeline().size()) - firstTickCount;
@@ -393,7 +404,7 @@ private slots:
         QCOMPARE(Form2->TickCount(iceCream), 1);
 
         Show(Form2);
-        QCOMPARE(visibleWidgets(), Choice);
+        QCOMPARE(visibleWidgets(), Choice());
     }
 
     void eachIceCreamInTurnIsEatenAfterAWin()
@@ -402,9 +413,9 @@ private slots:
         fixture.writeResults(QByteArray()); // a game folder always has one
         fixture.create();
         Show(Form1);
-        for (int iceCream = 1; iceCream <= 3; ++iceCream) {
+        for (int iceCream = 1; iceCream <= Count; ++iceCream) {
             winARound();
-            QCOMPARE(visibleWidgets(), Choice);
+            QCOMPARE(visibleWidgets(), Choice());
             fixture.sound->FinishAll();
             fixture.sound->ClearLog();
             choose(iceCream);
@@ -446,7 +457,7 @@ private slots:
         QVERIFY(!Form2->isVisible());
         // The big ice cream and its bites so far are left as they were.
         const QStringList eatenSoFar = { "glassstor1", "m1a", "m1b", "m1c" };
-        QCOMPARE(visibleWidgets(), names(Choice + eatenSoFar, 1));
+        QCOMPARE(visibleWidgets(), names(Choice() + eatenSoFar, 1));
         QVERIFY(Form2->Timer(1)->IsActive());
         if (shownAgain)
             Show(Form2);
@@ -461,7 +472,7 @@ private slots:
 
         tick(fixture, 1);
         QVERIFY(!Form2->isVisible());
-        QCOMPARE(visibleWidgets(), Choice);
+        QCOMPARE(visibleWidgets(), Choice());
         QVERIFY(!Form2->Timer(1)->IsActive());
         QCOMPARE(Form2->TickCount(1), 1);
     }

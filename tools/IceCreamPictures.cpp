@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "assets/IceCreams.h"
 #include "tools/Drawings.h"
 #include "tools/Scene.h"
 
 #include <QRect>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -28,24 +30,11 @@ constexpr QRgb White = 0xffffffff;
 constexpr QRgb Waffle = 0xfff7de8c;
 constexpr QRgb Lattice = 0xffce8c00;
 
-constexpr int BigWidth = 215;
-constexpr int BigHeight = 461;
-constexpr int SmallWidth = 115;
-constexpr int SmallHeight = 247;
+using IceCreams::Table;
+
+constexpr int BigWidth = IceCreams::BigPlace.width();
+constexpr int BigHeight = IceCreams::BigPlace.height();
 constexpr int Samples = 4;
-
-struct Flavours
-{
-    QRgb top;
-    QRgb left;
-    QRgb right;
-};
-
-const std::array<Flavours, 3> flavours { {
-    { 0xffff9429, 0xffce6300, 0xffa54a00 },
-    { 0xff00b510, 0xff426bff, 0xffff5ac6 },
-    { 0xffffff31, 0xffff1842, 0xff1839ff },
-} };
 
 void addScoop(Scene &scene, int part, double cx, double cy, double r, QRgb colour)
 {
@@ -72,7 +61,7 @@ void addCone(Scene &scene)
         scene.add(stroke({ { x, 188 }, { x + 4, 198 } }, 2.6), Lattice, Cone);
 }
 
-Scene iceCreamScene(const Flavours &scoops)
+Scene iceCreamScene(const IceCreams::Flavours &scoops)
 {
     Scene scene(Black);
     // The top scoop sits behind the other two and they behind the cone's rim, so eating one
@@ -92,25 +81,34 @@ struct Cut
 
 struct Bite
 {
-    QString name; ///< "%1a" and so on, %1 the ice cream; without %1 shared by all three
+    QString name;
     QRect place; ///< in the big picture
     std::vector<Cut> cuts;
 };
 
-// The places are those of the bite widgets relative to the big ice cream at (288, 64).
-std::vector<Bite> bites()
+/// Where a bite of the table lies in the big picture.
+QRect inBig(const IceCreams::Bite &bite)
 {
+    return bite.place.translated(-IceCreams::BigPlace.topLeft());
+}
+
+// How each bite eats, in order: the ice cream's own three, then the shared ones. Every ice
+// cream has the same shape, so one set of cuts serves them all.
+std::vector<Bite> bites(const IceCreams::Row &row)
+{
+    const auto &own = row.ownBites;
+    const auto &shared = IceCreams::SharedBites;
     return {
-        { "m%1a", QRect(59, 1, 110, 62), { { TopScoop, toothMark(149, -62, 111, 7, 64) } } },
-        { "m%1b", QRect(0, 9, 115, 152),
+        { own[0].name, inBig(own[0]), { { TopScoop, toothMark(149, -62, 111, 7, 64) } } },
+        { own[1].name, inBig(own[1]),
             { { TopScoop, bittenAbove(35, 118, 150, 3, 8) },
                 { LeftScoop, toothMark(12, 92, 58, 8, 26) } } },
-        { "m%1c", QRect(38, 10, 177, 186),
+        { own[2].name, inBig(own[2]),
             { { TopScoop, rectangle(0, 0, BigWidth, BigHeight) },
                 { LeftScoop, bittenAbove(0, 152, 125, 140, 8) },
                 { RightScoop, bittenAbove(90, 162, 215, 166, 7) } } },
-        { "m2d", QRect(0, 117, 213, 156), { { AnyPart, bittenAbove(0, 244, 215, 254, 9) } } },
-        { "m2e", QRect(1, 204, 197, 168), { { AnyPart, bittenAbove(0, 350, 215, 356, 8) } } },
+        { shared[0].name, inBig(shared[0]), { { AnyPart, bittenAbove(0, 244, 215, 254, 9) } } },
+        { shared[1].name, inBig(shared[1]), { { AnyPart, bittenAbove(0, 350, 215, 356, 8) } } },
     };
 }
 
@@ -181,21 +179,25 @@ namespace Drawings {
 IceCreams iceCreams()
 {
     IceCreams out;
-    const std::vector<Bite> eating = bites();
-    std::vector<QImage> sharedSteps[2];
+    std::vector<QImage> sharedSteps[::IceCreams::SharedBites.size()];
 
-    for (int n = 1; n <= 3; ++n) {
-        const Scene scene = iceCreamScene(flavours[n - 1]);
+    for (std::size_t i = 0; i < Table.size(); ++i) {
+        const ::IceCreams::Row &row = Table[i];
+        const int n = int(i) + 1;
+        const std::vector<Bite> eating = bites(row);
+        const Scene scene = iceCreamScene(row.flavours);
         const Scene::Rendering drawn = scene.render(BigWidth, BigHeight, Samples);
         const QImage big = toPalette(drawn.image, 256);
+        const int smallWidth = row.smallPlace.width();
+        const int smallHeight = row.smallPlace.height();
         const QImage small
             = toPalette(scene
-                            .render(SmallWidth, SmallHeight, Samples, double(SmallWidth) / BigWidth,
-                                double(SmallHeight) / BigHeight)
+                            .render(smallWidth, smallHeight, Samples, double(smallWidth) / BigWidth,
+                                double(smallHeight) / BigHeight)
                             .image,
                 256);
-        out.pictures.emplace_back(QString("glassstor%1").arg(n), big);
-        out.pictures.emplace_back(QString("glass%1liten").arg(n), small);
+        out.pictures.emplace_back(row.big, big);
+        out.pictures.emplace_back(row.small, small);
 
         const int black = big.colorTable().indexOf(Black);
         if (black < 0)
@@ -255,24 +257,23 @@ IceCreams iceCreams()
                 fail("the third bite leaves some of the top scoop", out.report);
             if (step == 3 && kept[TopScoop] + kept[LeftScoop] + kept[RightScoop] != 0)
                 fail("the fourth bite leaves some of a scoop", out.report);
-            if (step >= 3)
-                sharedSteps[step - 3].push_back(shown);
+            if (step >= row.ownBites.size())
+                sharedSteps[step - row.ownBites.size()].push_back(shown);
 
-            if (bite.name.contains("%1"))
-                out.pictures.emplace_back(bite.name.arg(n), picture);
-            else if (n == 2)
+            if (step < row.ownBites.size() || i == ::IceCreams::SharedFrom)
                 out.pictures.emplace_back(bite.name, picture);
         }
     }
     for (const auto &step : sharedSteps) {
-        if (step[0] != step[1] || step[1] != step[2])
-            throw std::runtime_error("a shared bite does not fit all three ice creams");
+        if (std::ranges::count(step, step.front()) != qsizetype(step.size()))
+            throw std::runtime_error("a shared bite does not fit every ice cream");
     }
 
-    QImage gone(200, 400, QImage::Format_Indexed8);
+    const QRect last = ::IceCreams::LastBite.place;
+    QImage gone(last.width(), last.height(), QImage::Format_Indexed8);
     gone.setColorTable({ Black });
     gone.fill(0);
-    out.pictures.emplace_back("m2f", gone);
+    out.pictures.emplace_back(::IceCreams::LastBite.name, gone);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/PictureBook.h"
 
+#include "assets/IceCreams.h"
 #include "tools/Drawings.h"
 
 PictureBook::PictureBook()
@@ -15,7 +16,7 @@ PictureBook::PictureBook()
     };
     const Drawings::IceCreams iceCreams = Drawings::iceCreams();
     for (const auto &[name, image] : iceCreams.pictures)
-        m_pictures.push_back({ name, image, name == "m2f" ? 16 : 256 });
+        m_pictures.push_back({ name, image, name == IceCreams::LastBite.name ? 16 : 256 });
     m_eatingReport = iceCreams.report;
 }
 

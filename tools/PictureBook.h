@@ -8,7 +8,7 @@
 #include <vector>
 
 // Every picture of the game, drawn from our own shapes. Each is named after the widget that
-// shows it; a bite shared by the three ice creams keeps its one name (m2d, m2e, m2f), and
+// shows it; a bite shared by every ice cream keeps its one name (m2d, m2e, m2f), and
 // "icon" is the program icon.
 class PictureBook
 {

@@ -7,9 +7,13 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using K = TRow::Kind;
+using IceCreams::Table;
 
 const QColor Red(0xFF0000);
 
@@ -18,28 +22,34 @@ TRow picture(const QString &name, QRect place)
     return TRow(name, K::Picture, place).Picture(Pictures::path(name));
 }
 
-// The scoops of ice creams 1 to 3, for a screen reader.
-const QString Scoops[] = {
-    QStringLiteral("två orange och en brun kula"),
-    QStringLiteral("en grön, en blå och en rosa kula"),
-    QStringLiteral("en gul, en röd och en blå kula"),
-};
-
-TRow iceCream(const QString &name, QRect place, int n)
+TRow smallIceCream(const IceCreams::Row &row)
 {
-    return picture(name, place).Spoken(QStringLiteral("Glass med ") + Scoops[n - 1]);
+    return picture(row.small, row.smallPlace)
+        .Spoken(QStringLiteral("Glass med ") + QString::fromUtf8(row.scoops));
 }
 
-TRow bigIceCream(const QString &name, int n)
+TRow bigIceCream(const IceCreams::Row &row)
 {
-    return picture(name, { 288, 64, 215, 461 })
+    return picture(row.big, IceCreams::BigPlace)
         .Hidden()
-        .Spoken(QStringLiteral("Din glass med ") + Scoops[n - 1]);
+        .Spoken(QStringLiteral("Din glass med ") + QString::fromUtf8(row.scoops));
 }
 
-TRow bitePicture(const QString &name, QRect place)
+TRow bitePicture(const IceCreams::Bite &bite)
 {
-    return picture(name, place).Hidden().Spoken(QStringLiteral("Tugga"));
+    return picture(bite.name, bite.place).Hidden().Spoken(QStringLiteral("Tugga"));
+}
+
+/// The rows of the table whose big picture lies above the choice (or below it), lowest first.
+std::vector<std::size_t> bigsInPaintingOrder(bool aboveTheChoice)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < Table.size(); ++i) {
+        if ((Table[i].bigLayer > 0) == aboveTheChoice)
+            order.push_back(i);
+    }
+    std::ranges::sort(order, {}, [](std::size_t i) { return Table[i].bigLayer; });
+    return order;
 }
 
 } // namespace
@@ -47,12 +57,11 @@ TRow bitePicture(const QString &name, QRect place)
 TLayout TForm2::layout()
 {
     TLayout rows;
-    // In painting order: the chosen big ice cream lies under its bites, the bites under the thanks.
-    rows.push_back(bigIceCream("glassstor3", 3).Bind(glassstor3));
-    rows.push_back(bigIceCream("glassstor1", 1).Bind(glassstor1));
-    rows.push_back(iceCream("glass1liten", { 56, 172, 115, 247 }, 1).Bind(glass1liten));
-    rows.push_back(iceCream("glass2liten", { 328, 172, 115, 247 }, 2).Bind(glass2liten));
-    rows.push_back(iceCream("glass3liten", { 608, 172, 115, 247 }, 3).Bind(glass3liten));
+    // In painting order: a chosen big ice cream lies under its bites, the bites under the thanks.
+    for (std::size_t i : bigsInPaintingOrder(false))
+        rows.push_back(bigIceCream(Table[i]).Bind(m_iceCreams[i].big));
+    for (std::size_t i = 0; i < Table.size(); ++i)
+        rows.push_back(smallIceCream(Table[i]).Bind(m_iceCreams[i].small));
     // Opaque, so the text stands on the window's black.
     rows.push_back(TRow("Label1", K::Label, { 112, 40, 532, 72 })
                        .Text(QStringLiteral("VÄLJ EN GLASS !"))
@@ -60,21 +69,15 @@ TLayout TForm2::layout()
                        .Color(Red)
                        .AutoSize()
                        .Bind(Label1));
-    rows.push_back(bigIceCream("glassstor2", 2).Bind(glassstor2));
-    const QRect a(347, 65, 110, 62), b(288, 73, 115, 152), c(326, 74, 177, 186);
-    rows.push_back(bitePicture("m1a", a).Bind(m1a));
-    rows.push_back(bitePicture("m2a", a).Bind(m2a));
-    rows.push_back(bitePicture("m3a", a).Bind(m3a));
-    rows.push_back(bitePicture("m1b", b).Bind(m1b));
-    rows.push_back(bitePicture("m2b", b).Bind(m2b));
-    rows.push_back(bitePicture("m3b", b).Bind(m3b));
-    rows.push_back(bitePicture("m1c", c).Bind(m1c));
-    rows.push_back(bitePicture("m2c", c).Bind(m2c));
-    rows.push_back(bitePicture("m3c", c).Bind(m3c));
-    rows.push_back(bitePicture("m2d", { 288, 181, 213, 156 }).Bind(m2d));
-    rows.push_back(bitePicture("m2e", { 289, 268, 197, 168 }).Bind(m2e));
-    // Covers the last of the cone; it reaches below the client area.
-    rows.push_back(bitePicture("m2f", { 297, 316, 200, 400 }).Bind(m2f));
+    for (std::size_t i : bigsInPaintingOrder(true))
+        rows.push_back(bigIceCream(Table[i]).Bind(m_iceCreams[i].big));
+    for (std::size_t b = 0; b < Table[0].ownBites.size(); ++b) {
+        for (std::size_t i = 0; i < Table.size(); ++i)
+            rows.push_back(bitePicture(Table[i].ownBites[b]).Bind(m_iceCreams[i].ownBites[b]));
+    }
+    for (std::size_t b = 0; b < IceCreams::SharedBites.size(); ++b)
+        rows.push_back(bitePicture(IceCreams::SharedBites[b]).Bind(m_sharedBites[b]));
+    rows.push_back(bitePicture(IceCreams::LastBite).Bind(m_lastBite));
     rows.push_back(TRow("labeltack", K::Label, { 160, 232, 448, 107 })
                        .Text(QStringLiteral("T A C K !!!"))
                        .Font("Arial", 96)
@@ -98,20 +101,13 @@ TForm2::TForm2(const TServices &services)
 {
     Build(layout());
     // Only the small ice creams take the mouse.
-    OnClick(glass1liten, [this] { glass1litenClick(); });
-    OnClick(glass2liten, [this] { glass2litenClick(); });
-    OnClick(glass3liten, [this] { glass3litenClick(); });
-
-    Timer1 = AddTimer("Timer1", [this] { Timer1Timer(); });
-    Timer2 = AddTimer("Timer2", [this] { Timer2Timer(); });
-    Timer3 = AddTimer("Timer3", [this] { Timer3Timer(); });
+    for (std::size_t i = 0; i < m_iceCreams.size(); ++i)
+        OnClick(m_iceCreams[i].small, [this, i] { choose(i); });
+    for (std::size_t i = 0; i < m_iceCreams.size(); ++i)
+        m_iceCreams[i].timer = AddTimer(Table[i].timer, [this, i] { eat(i); });
     mp1 = AddPlayer("mp1", "namvg.wav");
     mp2 = AddPlayer("mp2", "smack.wav");
     mptack = AddPlayer("mptack", "tack.wav");
-
-    m_iceCreams = { TIceCream { glassstor1, { m1a, m1b, m1c }, Timer1 },
-        TIceCream { glassstor2, { m2a, m2b, m2c }, Timer2 },
-        TIceCream { glassstor3, { m3a, m3b, m3c }, Timer3 } };
 }
 
 void TForm2::FormCreate()
@@ -123,47 +119,47 @@ void TForm2::FormCreate()
 
 void TForm2::glass1litenClick()
 {
-    choose(m_iceCreams[0]);
+    choose(0);
 }
 
 void TForm2::glass2litenClick()
 {
-    choose(m_iceCreams[1]);
+    choose(1);
 }
 
 void TForm2::glass3litenClick()
 {
-    choose(m_iceCreams[2]);
+    choose(2);
 }
 
-void TForm2::choose(TIceCream &iceCream)
+void TForm2::choose(std::size_t iceCream)
 {
-    SetVisible(glass1liten, false);
-    SetVisible(glass2liten, false);
-    SetVisible(glass3liten, false);
+    for (const TIceCream &each : m_iceCreams)
+        SetVisible(each.small, false);
     SetVisible(Label1, false);
-    SetVisible(iceCream.big, true);
+    SetVisible(m_iceCreams[iceCream].big, true);
     Play(mp1);
-    SetInterval(iceCream.timer, 2000);
+    SetInterval(m_iceCreams[iceCream].timer, 2000);
 }
 
 void TForm2::Timer1Timer()
 {
-    eat(m_iceCreams[0]);
+    eat(0);
 }
 
 void TForm2::Timer2Timer()
 {
-    eat(m_iceCreams[1]);
+    eat(1);
 }
 
 void TForm2::Timer3Timer()
 {
-    eat(m_iceCreams[2]);
+    eat(2);
 }
 
-void TForm2::eat(TIceCream &iceCream)
+void TForm2::eat(std::size_t which)
 {
+    TIceCream &iceCream = m_iceCreams[which];
     // The count is never reset by showing or hiding the window: only the last step zeroes it,
     // so a later choice of the same ice cream starts one tick further on.
     switch (iceCream.tickCount) {
@@ -173,22 +169,20 @@ void TForm2::eat(TIceCream &iceCream)
         bite(iceCream.ownBites[iceCream.tickCount - 1]);
         break;
     case 4:
-        bite(m2d);
-        break;
     case 5:
-        bite(m2e);
+        bite(m_sharedBites[iceCream.tickCount - 4]);
         break;
     case 6:
-        SetVisible(m2f, true);
+        SetVisible(m_lastBite, true);
         SetVisible(iceCream.big, false);
         for (TImage *own : iceCream.ownBites)
             SetVisible(own, false);
-        SetVisible(m2d, false);
-        SetVisible(m2e, false);
+        for (TImage *shared : m_sharedBites)
+            SetVisible(shared, false);
         Play(mp2);
         break;
     case 8:
-        SetVisible(m2f, false);
+        SetVisible(m_lastBite, false);
         SetVisible(labeltack, true);
         Play(mptack);
         break;
@@ -232,7 +226,6 @@ void TForm2::FormClose()
     // Only the choice is restored; a timeline still running goes on on the hidden window.
     SetVisible(Label1, true);
     SetVisible(labeltack, false);
-    SetVisible(glass1liten, true);
-    SetVisible(glass2liten, true);
-    SetVisible(glass3liten, true);
+    for (const TIceCream &each : m_iceCreams)
+        SetVisible(each.small, true);
 }
