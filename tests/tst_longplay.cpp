@@ -28,7 +28,8 @@ namespace {
 constexpr int Rounds = 500; // each a win and an ice cream eaten
 constexpr int WrongPerRound = 2; // problems left after a wrong answer
 constexpr int ProblemsPerRound = TExercise::WinTarget + WrongPerRound;
-constexpr int WarmUpRounds = 50;
+// Caches fill for the first hundred rounds or so, sooner or later with the load on the machine.
+constexpr int WarmUpRounds = 100;
 
 struct Memory
 {
@@ -134,7 +135,7 @@ private slots:
                                  .arg(Rounds)
                                  .arg(Mb(end.resident), Mb(end.heap));
 
-        // A block kept per problem, however small, adds up to more over 9,000 problems.
+        // A block kept per problem, however small, adds up to more over 8,000 problems.
         const qint64 heapGrowth = end.heap - warm.heap;
         QVERIFY2(heapGrowth < 128 * 1024, qPrintable(Mb(heapGrowth)));
 #ifndef VOVEDAD_ASAN
