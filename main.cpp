@@ -6,6 +6,7 @@
 #include "app/SwedishToolkit.h"
 #include "assets/Pictures.h"
 #include "platform/DesktopServices.h"
+#include "results/Parked.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
 
@@ -20,6 +21,10 @@ int main(int argc, char *argv[])
 {
     // The game fits its windows to the screen itself; a layout pixel is a screen pixel.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The game answers the session manager itself, as the toolkit's client cannot tell a
+    // checkpoint from a logout.
+    const QByteArray sessionManager = qgetenv("SESSION_MANAGER");
+    qunsetenv("SESSION_MANAGER");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vovedad +"));
     // The desktop puts the windows with the menu entry and its icon.
@@ -38,6 +43,11 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     const TServices services = DesktopServices();
+    const TParkedRecords parked(TParkedRecords::DefaultDir());
+    for (const QString &stranded : parked.Stranded())
+        std::fprintf(stderr,
+            "Vovedad +: a record parked in %s waits for its game folder, which is gone: %s\n",
+            qPrintable(parked.Dir()), qPrintable(QFileInfo(stranded).path()));
     try {
         CreateForms(services);
     } catch (const std::exception &error) {
@@ -50,7 +60,8 @@ int main(int argc, char *argv[])
     int code = 0;
     {
         // Signals, a logout and the loss of the display end the game as "Avsluta" does.
-        const TEndings endings([](bool canShowBox) { return Form1->EndGame(canShowBox); });
+        const TEndings endings([](TEnding how) { return Form1->EndGame(how); },
+            [] { return Form1->Asking(); }, sessionManager);
         code = QApplication::exec();
     }
     // The record is written and the loop has ended: the window goes at once, before the sound

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Endings.h"
 
+#include "app/SessionClient.h"
+
+#include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -32,8 +33,10 @@ extern "C" void OnSignal(int signo)
 
 } // namespace
 
-TEndings::TEndings(std::function<bool(bool canShowBox)> end)
+TEndings::TEndings(std::function<bool(TEnding)> end, std::function<bool()> asking,
+    const QByteArray &sessionManager)
     : m_end(std::move(end))
+    , m_asking(std::move(asking))
 {
     MainThread = std::this_thread::get_id();
     if (SignalPipe[0] < 0 && ::pipe2(SignalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
@@ -60,15 +63,15 @@ TEndings::TEndings(std::function<bool(bool canShowBox)> end)
     }
 
     QCoreApplication::instance()->installEventFilter(this);
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(gui, &QGuiApplication::commitDataRequest, this, &TEndings::commitData,
-            Qt::DirectConnection);
-        // Nothing of a game is restored at the next login: the session manager is not to
-        // start it again.
-        connect(
-            gui, &QGuiApplication::saveStateRequest, this,
-            [](QSessionManager &manager) { manager.setRestartHint(QSessionManager::RestartNever); },
-            Qt::DirectConnection);
+    if (!sessionManager.isEmpty()) {
+        m_session = std::make_unique<TSessionClient>(sessionManager,
+            TSessionClient::Handlers { .end =
+                                           [this](bool withBox) {
+                                               return this->end(
+                                                   withBox ? TEnding::Asked : TEnding::Quiet);
+                                           },
+                .endAnyway = [this] { this->end(TEnding::Forced); },
+                .busy = [this] { return m_busy || (m_asking && m_asking()); } });
     }
 
     static const bool registered = std::atexit(atExit) == 0;
@@ -84,14 +87,20 @@ TEndings::~TEndings()
             ::sigaction(Signals[i], &m_previous[i], nullptr);
 }
 
-bool TEndings::end(bool canShowBox)
+bool TEndings::HasSessionManager() const
 {
-    // A request while the last one is still being answered (its error box open) adds nothing.
-    if (m_busy)
+    return m_session && m_session->Connected();
+}
+
+bool TEndings::end(TEnding how)
+{
+    // An ending that cannot wait goes ahead even while another is being answered (its box
+    // open); anything else adds nothing then.
+    if (m_busy && how != TEnding::Forced)
         return false;
-    m_busy = true;
-    const bool ending = m_end(canShowBox);
-    m_busy = false;
+    const bool was = std::exchange(m_busy, true);
+    const bool ending = m_end(how);
+    m_busy = was;
     return ending;
 }
 
@@ -102,30 +111,18 @@ void TEndings::readSignals()
     while (::read(SignalPipe[0], bytes, sizeof bytes) > 0)
         any = true;
     if (any)
-        end(true);
+        end(TEnding::Forced);
 }
 
 bool TEndings::eventFilter(QObject *watched, QEvent *event)
 {
-    // The session manager's order to quit at logout, among others: the game ends as by
-    // "Avsluta" rather than by closing its windows one by one.
+    // An order to quit from outside: the game ends as by a signal rather than by closing its
+    // windows one by one.
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
-        end(true);
+        end(TEnding::Forced);
         return true;
     }
     return QObject::eventFilter(watched, event);
-}
-
-void TEndings::commitData(QSessionManager &manager)
-{
-    manager.setRestartHint(QSessionManager::RestartNever);
-    // No box may interrupt a logout unless the session manager allows it; a record that could
-    // not be written stops the logout rather than being lost.
-    if (end(false))
-        return;
-    if (manager.allowsErrorInteraction() && end(true))
-        return;
-    manager.cancel();
 }
 
 void TEndings::atExit()
@@ -134,5 +131,5 @@ void TEndings::atExit()
     // connection breaks. The windows still stand, but nothing can be shown any more.
     TEndings *endings = Current.exchange(nullptr);
     if (endings && std::this_thread::get_id() == MainThread)
-        endings->m_end(false);
+        endings->m_end(TEnding::Forced);
 }

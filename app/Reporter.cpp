@@ -25,7 +25,16 @@ void TMessageBoxReporter::ErrorBox(const QString &text)
 {
     // A modal box: the other windows wait, but timers keep ticking behind it.
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Vovedad +"), text, QMessageBox::Ok);
+    m_open.push_back(&box);
     box.exec();
+    m_open.removeAll(&box);
+}
+
+void TMessageBoxReporter::CloseBoxes()
+{
+    for (const QPointer<QMessageBox> &box : m_open)
+        if (box)
+            box->reject();
 }
 
 void TMessageBoxReporter::StartupReport(const QString &text)

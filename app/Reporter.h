@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <exception>
 #include <functional>
+
+class QMessageBox;
 
 // Where failures are told to the user; tests pass a recording reporter instead.
 class IReporter
@@ -15,6 +19,8 @@ public:
     virtual void ErrorBox(const QString &text) = 0;
     /// An error during start-up that ends the program.
     virtual void StartupReport(const QString &text) = 0;
+    /// Closes the error boxes that are open, as when the game must end at once.
+    virtual void CloseBoxes() = 0;
 };
 
 /// The desktop's reporter: modal message boxes.
@@ -23,6 +29,10 @@ class TMessageBoxReporter : public IReporter
 public:
     void ErrorBox(const QString &text) override;
     void StartupReport(const QString &text) override;
+    void CloseBoxes() override;
+
+private:
+    QList<QPointer<QMessageBox>> m_open;
 };
 
 /// The error box's text: the error's message followed by a full stop.

@@ -6,6 +6,7 @@
 #include "app/Services.h"
 #include "exercise/Exercise.h"
 #include "results/FileSteps.h"
+#include "results/Parked.h"
 #include "results/ResultsFile.h"
 #include "sound/SdlSound.h"
 
@@ -24,5 +25,6 @@ TServices DesktopServices()
                 .iconName = QGuiApplication::desktopFileName().toStdString(),
                 .streamName = "Ljud" }),
         .reporter = std::make_shared<TMessageBoxReporter>(),
-        .results = TResultsStore(ResultsFileName, std::make_shared<TDiskFileSteps>()) };
+        .results = TResultsStore(ResultsFileName, std::make_shared<TDiskFileSteps>(),
+            std::make_shared<TParkedRecords>(TParkedRecords::DefaultDir())) };
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -193,7 +194,7 @@ IFileSteps::Opened TDiskFileSteps::Open(const QString &path)
     if (::lstat(native.constData(), &st) != 0)
         return errno == ENOENT ? Opened::Missing : Opened::Failed;
     if (!S_ISREG(st.st_mode)) {
-        errno = EINVAL;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return Opened::Failed;
     }
     const int fd
@@ -436,11 +437,24 @@ QString FollowLinks(const QString &path)
     return current;
 }
 
+namespace {
+
+/// "<step> <file>: <the system's reason>", read from errno at once, before anything changes it.
+QString StepFailed(const char *step, const QString &file)
+{
+    const int error = errno;
+    return QStringLiteral("%1 %2: %3")
+        .arg(QLatin1String(step), file, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
+
 QString FollowLinksOrThrow(const QString &path)
 {
     const QString target = FollowLinks(path);
     if (target.isEmpty())
-        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path),
+            QStringLiteral("follow the links of %1: too many, or a loop").arg(path));
     return target;
 }
 
@@ -452,21 +466,25 @@ QByteArray LoadFile(const QString &path, IFileSteps &steps, bool missingIsEmpty)
 QByteArray LoadTarget(
     const QString &path, const QString &target, IFileSteps &steps, bool missingIsEmpty)
 {
+    QString reason;
     switch (steps.Open(target)) {
     case IFileSteps::Opened::File: {
         QByteArray bytes;
         if (steps.Read(bytes))
             return bytes;
+        reason = StepFailed("read", target);
         break;
     }
     case IFileSteps::Opened::Missing:
         if (missingIsEmpty)
             return {};
+        reason = StepFailed("open", target);
         break;
     case IFileSteps::Opened::Failed:
+        reason = StepFailed("open", target);
         break;
     }
-    throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+    throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path), reason);
 }
 
 TSaveLock::TSaveLock(IFileSteps &steps, const QString &path, const QString &target)
@@ -474,7 +492,8 @@ TSaveLock::TSaveLock(IFileSteps &steps, const QString &path, const QString &targ
 {
     // Another game's save holds the file, as an open with no sharing would find it.
     if (!m_steps.Lock(target))
-        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+        throw EFOpenError(QStringLiteral("Cannot open file %1").arg(path),
+            StepFailed("lock file", TDiskFileSteps::LockFileOf(target)));
 }
 
 TSaveLock::~TSaveLock()
@@ -496,18 +515,31 @@ void SafeWriteLocked(
     steps.RemoveStale(target);
     const QString temp = steps.CreateTemp(target);
     if (temp.isEmpty())
-        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
-    if (!steps.Write(content) || !steps.Sync() || !steps.Close() || !steps.Rename(temp, target)) {
+        throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path),
+            StepFailed("create a new file for", target));
+    const auto fail = [&](const char *step, const QString &file) {
+        const QString reason = StepFailed(step, file);
         steps.Discard(temp);
-        throw EWriteError(QStringLiteral("Stream write error"));
-    }
+        throw EWriteError(QStringLiteral("Stream write error"), reason);
+    };
+    if (!steps.Write(content))
+        fail("write", temp);
+    if (!steps.Sync())
+        fail("sync", temp);
+    if (!steps.Close())
+        fail("close", temp);
+    if (!steps.Rename(temp, target))
+        fail("rename to", target);
     // The new file is in place. If its name may not be on disk yet, the save is taken back where
     // that can be done, so that the error box tells the truth; where it cannot (a file system
     // without exchange), the record is there for every reader and counts as written, so a second
     // attempt does not write it twice.
-    if (!steps.SyncDir(QFileInfo(target).path()) && steps.RenameBack(temp, target)) {
-        steps.Discard(temp);
-        throw EWriteError(QStringLiteral("Stream write error"));
+    if (!steps.SyncDir(QFileInfo(target).path())) {
+        const QString reason = StepFailed("sync the folder of", target);
+        if (steps.RenameBack(temp, target)) {
+            steps.Discard(temp);
+            throw EWriteError(QStringLiteral("Stream write error"), reason);
+        }
     }
     // After an exchange the old content sits under the temporary name.
     steps.Discard(temp);

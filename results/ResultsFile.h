@@ -8,6 +8,7 @@
 
 struct DateLocale;
 class IFileSteps;
+class TParkedRecords;
 
 // The results file: one four-line record per run, appended at exit and never trimmed.
 
@@ -33,3 +34,7 @@ QList<QByteArray> SummaryRecord(
 /// the file a link points to, holding the save lock throughout.
 /// Throws EFOpenError, EFCreateError or EWriteError; the file is then as it was.
 void AppendSummary(const QString &path, const QList<QByteArray> &record, IFileSteps &steps);
+/// As AppendSummary, writing first, in their order, the records parked for the same file,
+/// resultsPath (path made absolute when the game started), and then removing them.
+void AppendSummary(const QString &path, const QList<QByteArray> &record, IFileSteps &steps,
+    const TParkedRecords &parked, const QString &resultsPath);

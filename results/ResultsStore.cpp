@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/ResultsStore.h"
 
+#include "results/Parked.h"
 #include "results/ResultsFile.h"
 #include "results/Strings.h"
 
-TResultsStore::TResultsStore(QString path, std::shared_ptr<IFileSteps> steps)
+#include <QFileInfo>
+
+TResultsStore::TResultsStore(
+    QString path, std::shared_ptr<IFileSteps> steps, std::shared_ptr<TParkedRecords> parked)
     : m_path(std::move(path))
+    , m_absolutePath(QFileInfo(m_path).absoluteFilePath())
     , m_steps(std::move(steps))
+    , m_parked(std::move(parked))
 { }
 
 TStrings TResultsStore::Load() const
@@ -18,5 +24,16 @@ TStrings TResultsStore::Load() const
 
 void TResultsStore::Append(const QList<QByteArray> &record) const
 {
-    AppendSummary(m_path, record, *m_steps);
+    if (m_parked)
+        AppendSummary(m_path, record, *m_steps, *m_parked, m_absolutePath);
+    else
+        AppendSummary(m_path, record, *m_steps);
+}
+
+QString TResultsStore::Park(const QList<QByteArray> &record) const
+{
+    if (!m_parked)
+        throw EParkError(QStringLiteral("no place to park records"));
+    m_parked->Park(m_absolutePath, record);
+    return m_parked->Dir();
 }

@@ -8,6 +8,7 @@
 
 #include "app/Services.h"
 #include "results/FileSteps.h"
+#include "results/Parked.h"
 #include "results/ResultsFile.h"
 #include "testing/FailingFileSteps.h"
 #include "testing/FakeSound.h"
@@ -33,6 +34,7 @@ public:
         , sound(std::make_shared<FakeSoundService>())
         , reporter(std::make_shared<RecordingReporter>())
         , fileSteps(std::make_shared<TFailingFileSteps>(m_disk))
+        , parked(std::make_shared<TParkedRecords>(state.filePath("vovedad")))
     {
         QVERIFY(dir.isValid());
         m_previous = QDir::currentPath();
@@ -69,7 +71,7 @@ public:
             .screen = screen,
             .sound = sound,
             .reporter = reporter,
-            .results = TResultsStore(resultsPath(), fileSteps) };
+            .results = TResultsStore(resultsPath(), fileSteps, parked) };
     }
     /// Creates the four windows with the exercise's clock at ms of the day, saving through
     /// steps instead of fileSteps when given.
@@ -78,17 +80,19 @@ public:
         m_ms = ms;
         TServices withSteps = services();
         if (steps)
-            withSteps.results = TResultsStore(resultsPath(), std::move(steps));
+            withSteps.results = TResultsStore(resultsPath(), std::move(steps), parked);
         CreateForms(withSteps);
     }
     void setClock(int ms) { m_ms = ms; }
 
     QTemporaryDir dir;
     QDate today { 2001, 9, 3 }; ///< the date the windows read
+    QTemporaryDir state; ///< the player's state folder, for parked records
     std::shared_ptr<TFixedScreen> screen;
     std::shared_ptr<FakeSoundService> sound;
     std::shared_ptr<RecordingReporter> reporter;
     std::shared_ptr<TFailingFileSteps> fileSteps;
+    std::shared_ptr<TParkedRecords> parked;
 
 private:
     QString m_previous;

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <memory>
+
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 #include <csignal>
@@ -75,6 +77,13 @@ int RunUntilTheGameEnds(int limitMs = 20000)
     return QApplication::exec();
 }
 
+/// The endings as the game has them.
+std::unique_ptr<TEndings> GameEndings()
+{
+    return std::make_unique<TEndings>(
+        [](TEnding how) { return Form1->EndGame(how); }, [] { return Form1->Asking(); });
+}
+
 /// Steps that send the game a signal in the middle of its save, then go on.
 class TSignallingSteps final : public TForwardingFileSteps
 {
@@ -115,12 +124,40 @@ public:
     GameFolder()
     {
         QVERIFY(dir.isValid());
+        QVERIFY(state.isValid());
+        fill();
+    }
+    /// The seven sounds and the old results, in a folder that may have been taken away.
+    void fill()
+    {
+        QVERIFY(QDir().mkpath(dir.path()));
         const QDir sounds(QStringLiteral(VOVEDAD_SOURCE_DIR "/assets/sounds"));
         for (const QString &name : sounds.entryList({ "*.wav" }, QDir::Files))
-            QVERIFY(QFile::copy(sounds.filePath(name), dir.filePath(name)));
+            QVERIFY(QFile::exists(dir.filePath(name))
+                || QFile::copy(sounds.filePath(name), dir.filePath(name)));
         QFile results(dir.filePath(ResultsFileName));
         QVERIFY(results.open(QIODevice::WriteOnly));
         results.write(Old);
+        results.close();
+        if (player != 0)
+            handTo(player);
+    }
+    /// Makes the game folder and the state folder the player's, who is to run the game.
+    void handTo(uid_t uid)
+    {
+        player = uid;
+        for (const QTemporaryDir *folder : { &dir, &state }) {
+            QVERIFY(::chown(QFile::encodeName(folder->path()).constData(), uid, uid) == 0);
+            QVERIFY(::chmod(QFile::encodeName(folder->path()).constData(), 0755) == 0);
+            const QDir d(folder->path());
+            for (const QString &name : d.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+                QVERIFY(::chown(QFile::encodeName(d.filePath(name)).constData(), uid, uid) == 0);
+        }
+    }
+    /// The records parked in the state folder.
+    QStringList parked() const
+    {
+        return QDir(state.filePath("vovedad")).entryList({ "*.record" }, QDir::Files);
     }
     QByteArray results() const
     {
@@ -136,14 +173,22 @@ public:
         env.insert("QT_QPA_PLATFORM", platform);
         env.insert("SDL_AUDIODRIVER", "dummy");
         env.insert("LC_ALL", "C");
+        env.insert("XDG_STATE_HOME", state.path());
         env.remove("SESSION_MANAGER");
         if (!display.isEmpty())
             env.insert("DISPLAY", QString::fromLatin1(display));
         env.insert(extra);
         game.setProcessEnvironment(env);
         game.setWorkingDirectory(dir.path());
-        game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        game.start(QStringLiteral(VOVEDAD_BINARY), QStringList());
+        game.setProcessChannelMode(
+            captureErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+        if (player != 0 && ::geteuid() == 0)
+            game.start("setpriv",
+                { QStringLiteral("--reuid=%1").arg(player),
+                    QStringLiteral("--regid=%1").arg(player), "--clear-groups", "--",
+                    QStringLiteral(VOVEDAD_BINARY) });
+        else
+            game.start(QStringLiteral(VOVEDAD_BINARY), QStringList());
         QVERIFY(game.waitForStarted());
         if (!wait)
             return;
@@ -151,10 +196,29 @@ public:
         clock.start();
         while (!Catches(game.processId(), SIGTERM) && clock.elapsed() < 10000)
             QThread::msleep(10);
-        QVERIFY2(Catches(game.processId(), SIGTERM), "the game never took its signals");
+        if (!Catches(game.processId(), SIGTERM)) {
+            QFile wchan(QStringLiteral("/proc/%1/wchan").arg(game.processId()));
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(game.processId()));
+            wchan.open(QIODevice::ReadOnly);
+            cmd.open(QIODevice::ReadOnly);
+            QFAIL(qPrintable(
+                QStringLiteral("the game never took its signals: %1 in %2, said %3")
+                    .arg(QString::fromLatin1(cmd.readAll()), QString::fromLatin1(wchan.readAll()),
+                        QString::fromLocal8Bit(game.readAllStandardError()))));
+        }
     }
     QTemporaryDir dir;
+    QTemporaryDir state; ///< the player's state folder (XDG_STATE_HOME)
+    uid_t player = 0; ///< whom the game runs as, when the test runs as root; 0: as the test
+    bool captureErrors = false; ///< keep the game's standard error for the test to read
 };
+
+/// An ordinary user for a game whose folder is to refuse it: nobody when the test runs as root,
+/// where permissions do not bite, and the test's own user otherwise.
+uid_t Unprivileged()
+{
+    return ::geteuid() == 0 ? uid_t(65534) : ::geteuid();
+}
 
 /// A virtual X display for the length of a test.
 class VirtualDisplay
@@ -202,6 +266,10 @@ class FakeSessionManager
 public:
     FakeSessionManager()
     {
+        // A client that has already ended leaves its connection to write to, which is no
+        // reason to end the test.
+        std::signal(SIGPIPE, SIG_IGN);
+        IceSetIOErrorHandler([](IceConn) {});
         char error[256] = "";
         static const bool initialized = SmsInitialize("vovedad-test", "1.0",
             &FakeSessionManager::newClient, nullptr, acceptAnyHost, sizeof error, error);
@@ -361,7 +429,7 @@ private slots:
         QTest::keyClicks(edit("mittnamn"), "lisa");
         for (const bool right : { true, false, true, true })
             AnswerThroughTheHandlers(right);
-        const TEndings endings([](bool canShowBox) { return Form1->EndGame(canShowBox); });
+        const auto endings = GameEndings();
         QTimer::singleShot(0, [signo] { ::raise(signo); });
         QCOMPARE(RunUntilTheGameEnds(), 0);
         QCOMPARE(
@@ -386,7 +454,7 @@ private slots:
         auto signalling = std::make_shared<TSignallingSteps>(disk, second);
         fixture.create(0, signalling);
         Show(Form1);
-        const TEndings endings([](bool canShowBox) { return Form1->EndGame(canShowBox); });
+        const auto endings = GameEndings();
         QTimer::singleShot(0, [first] { ::raise(first); });
         QCOMPARE(RunUntilTheGameEnds(), 0);
         // Whatever the loop still delivers after the save is answered by the ended game.
@@ -396,25 +464,75 @@ private slots:
             fixture.readResults(), Old + Record("", 0, 0, DateLocale::System(), fixture.today));
     }
 
-    void failedSaveOnASignalKeepsTheGameOpenForTheNext()
+    void failedSaveOnASignalParksTheRecordForTheNextSave()
     {
         UiFixture fixture;
         fixture.writeResults(Old);
         fixture.create();
         Show(Form1);
-        const TEndings endings([](bool canShowBox) { return Form1->EndGame(canShowBox); });
+        QTest::keyClicks(edit("mittnamn"), "lisa");
+        AnswerThroughTheHandlers(true);
+        {
+            const auto endings = GameEndings();
+            fixture.fileSteps->FailAt({ FileStep::Rename });
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            QCOMPARE(RunUntilTheGameEnds(2000), 0);
+        }
+        QVERIFY(fixture.reporter->errors.isEmpty());
+        QCOMPARE(fixture.readResults(), Old);
+        const QString resultsPath = fixture.dir.filePath(ResultsFileName);
+        QCOMPARE(fixture.parked->For(fixture.dir.filePath(ResultsFileName)).size(), 1);
+
+        // The next games in the folder: the parked record first, then their own, each once.
+        fixture.fileSteps->FailAt({});
+        const QByteArray lisa = Record("LISA", 1, 0, DateLocale::System(), fixture.today);
+        QByteArray expected = Old + lisa;
+        for (const char *name : { "olle", "kim" }) {
+            DestroyForms();
+            fixture.create();
+            Show(Form1);
+            QTest::keyClicks(edit("mittnamn"), name);
+            QVERIFY(Form1->EndGame(TEnding::Asked));
+            expected += Record(
+                QString::fromLatin1(name).toUpper(), 0, 0, DateLocale::System(), fixture.today);
+            QCOMPARE(fixture.readResults(), expected);
+            QVERIFY(fixture.parked->For(fixture.dir.filePath(ResultsFileName)).isEmpty());
+        }
+    }
+
+    void signalWhileTheBoxIsOpenClosesItAndEndsTheGame()
+    {
+        UiFixture fixture;
+        fixture.writeResults(Old);
+        fixture.create();
+        Show(Form1);
+        const auto endings = GameEndings();
+        fixture.fileSteps->FailAt({ FileStep::Lock }, EACCES);
+        fixture.reporter->whileOpen = [] { ::raise(SIGTERM); };
+        QTimer::singleShot(0, [] { Form1->Avsluta2Click(); });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(RunUntilTheGameEnds(5000), 0);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
+        QCOMPARE(fixture.reporter->closed, 1);
+        QCOMPARE(fixture.readResults(), Old);
+        QCOMPARE(fixture.parked->For(fixture.dir.filePath(ResultsFileName)).size(), 1);
+    }
+
+    void closeBoxFailureKeepsTheGameOpenAndParksNothing()
+    {
+        UiFixture fixture;
+        fixture.writeResults(Old);
+        fixture.create();
+        Show(Form1);
+        const auto endings = GameEndings();
         fixture.fileSteps->FailAt({ FileStep::Rename });
-        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
-        QCOMPARE(RunUntilTheGameEnds(500), 7);
+        QVERIFY(!Form1->EndGame(TEnding::Asked));
         QCOMPARE(fixture.reporter->errors, QStringList { "Stream write error." });
         QVERIFY(Form1->isVisible());
-        QCOMPARE(fixture.readResults(), Old);
-
-        fixture.fileSteps->FailAt({});
-        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
-        QCOMPARE(RunUntilTheGameEnds(), 0);
-        QCOMPARE(
-            fixture.readResults(), Old + Record("", 0, 0, DateLocale::System(), fixture.today));
+        QVERIFY(fixture.parked->For(fixture.dir.filePath(ResultsFileName)).isEmpty());
+        QVERIFY(!QDir(fixture.state.filePath("vovedad")).exists());
     }
 
     void sessionManagersOrderToQuitEndsTheGameOnce()
@@ -424,7 +542,7 @@ private slots:
         fixture.create();
         Show(Form1);
         Show(Form2);
-        const TEndings endings([](bool canShowBox) { return Form1->EndGame(canShowBox); });
+        const auto endings = GameEndings();
         QTimer::singleShot(0, [] {
             // What the session manager's "die" becomes in the toolkit, sent twice.
             for (int i = 0; i < 2; ++i) {
@@ -449,7 +567,7 @@ private slots:
         ignore.sa_handler = SIG_IGN;
         QCOMPARE(::sigaction(SIGHUP, &ignore, &was), 0);
         {
-            const TEndings endings([](bool canShowBox) { return Form1->EndGame(canShowBox); });
+            const auto endings = GameEndings();
             QTimer::singleShot(0, [] { ::raise(SIGHUP); });
             QCOMPARE(RunUntilTheGameEnds(500), 7);
             QCOMPARE(fixture.readResults(), Old);
@@ -483,6 +601,93 @@ private slots:
         QCOMPARE(
             DatedToday(folder.results(), Old), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
         QCOMPARE(QDir(folder.dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 8);
+    }
+
+    void signalEndsAGameThatCannotSaveAndTheNextSaveTakesItsRecord_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("step"); ///< what standard error names
+        QTest::newRow("read-only folder") << "read-only folder"
+                                          << "lock file";
+        QTest::newRow("444 file") << "444 file"
+                                  << "create a new file for";
+        QTest::newRow("folder in the file's place") << "folder"
+                                                    << "open";
+        QTest::newRow("deleted folder") << "deleted folder"
+                                        << "lock file";
+    }
+    void signalEndsAGameThatCannotSaveAndTheNextSaveTakesItsRecord()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, step);
+        GameFolder folder;
+        folder.handTo(Unprivileged());
+        folder.captureErrors = true;
+        const QByteArray dir = QFile::encodeName(folder.dir.path());
+        const QByteArray file = QFile::encodeName(folder.dir.filePath(ResultsFileName));
+        QProcess game;
+        folder.start(game, "offscreen");
+        if (setup == "read-only folder") {
+            QCOMPARE(::chmod(dir.constData(), 0555), 0);
+        } else if (setup == "444 file") {
+            QCOMPARE(::chmod(file.constData(), 0444), 0);
+        } else if (setup == "folder") {
+            QCOMPARE(::unlink(file.constData()), 0);
+            QCOMPARE(::mkdir(file.constData(), 0755), 0);
+        } else {
+            QVERIFY(QDir(folder.dir.path()).removeRecursively());
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(::kill(pid_t(game.processId()), SIGTERM), 0);
+        QVERIFY(game.waitForFinished(10000));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        const QString errors = QString::fromLocal8Bit(game.readAllStandardError());
+        QVERIFY2(errors.contains(step + " ") && errors.contains("waits in"), qPrintable(errors));
+        QCOMPARE(folder.parked().size(), 1);
+
+        if (setup == "deleted folder") {
+            // Its folder gone, the record waits, and every game says so at its start.
+            GameFolder other;
+            other.captureErrors = true;
+            QProcess elsewhere;
+            QProcessEnvironment env;
+            env.insert("XDG_STATE_HOME", folder.state.path());
+            other.start(elsewhere, "offscreen", {}, env);
+            QCOMPARE(::kill(pid_t(elsewhere.processId()), SIGTERM), 0);
+            QVERIFY(elsewhere.waitForFinished(10000));
+            QVERIFY2(QString::fromLocal8Bit(elsewhere.readAllStandardError())
+                         .contains(folder.dir.path() + "\n"),
+                "no word of the stranded record");
+            QCOMPARE(folder.parked().size(), 1);
+        }
+
+        // The folder mended: the next game writes the parked record, then its own, and the one
+        // after it adds only its own.
+        if (setup == "read-only folder") {
+            QCOMPARE(::chmod(dir.constData(), 0755), 0);
+        } else if (setup == "444 file") {
+            QCOMPARE(::chmod(file.constData(), 0644), 0);
+        } else if (setup == "folder") {
+            QCOMPARE(::rmdir(file.constData()), 0);
+            folder.fill();
+        } else {
+            folder.fill();
+        }
+        const QByteArray record
+            = Record("", 0, 0, DateLocale::FromLcTime("C"), QDate::currentDate());
+        QByteArray expected = Old;
+        for (int next = 0; next < 2; ++next) {
+            QProcess again;
+            folder.start(again, "offscreen");
+            QCOMPARE(::kill(pid_t(again.processId()), SIGTERM), 0);
+            QVERIFY(again.waitForFinished(10000));
+            expected += next == 0 ? record + record : record;
+            QCOMPARE(folder.results(), expected);
+            QVERIFY(folder.parked().isEmpty());
+        }
     }
 
     void displayGoingAwayLeavesTheRecord()

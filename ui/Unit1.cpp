@@ -7,6 +7,8 @@
 #include "assets/Pictures.h"
 #include "results/Cp1252.h"
 #include "results/DateFormat.h"
+#include "results/Errors.h"
+#include "results/Parked.h"
 #include "results/ResultsFile.h"
 #include "sound/SoundPlayer.h"
 #include "ui/Forms.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -397,38 +400,93 @@ void TForm1::closeWindow()
     EndGame();
 }
 
-bool TForm1::EndGame(bool canShowBox)
+namespace {
+
+/// The failed step on standard error, where the box has room only for the design's text.
+void TellWhy(const std::exception &error)
+{
+    const auto *stream = dynamic_cast<const EStreamError *>(&error);
+    const QString reason = stream && !stream->Reason().isEmpty()
+        ? QStringLiteral(" (%1)").arg(stream->Reason())
+        : QString();
+    std::fprintf(
+        stderr, "Vovedad +: the record was not saved: %s%s\n", error.what(), qPrintable(reason));
+}
+
+QString RecordText(const QList<QByteArray> &record)
+{
+    QStringList lines;
+    for (const QByteArray &line : record)
+        lines << FromCp1252(line);
+    return lines.join(QLatin1String(" | "));
+}
+
+} // namespace
+
+bool TForm1::EndGame(TEnding how)
 {
     if (m_ending)
         return true; // the summary is written once; the loop is already ending
+    if (m_asking && how == TEnding::Asked)
+        return false;
+    // The box of a failed close cannot hold up an ending that cannot wait; this ending runs in
+    // its event loop, and the box goes.
+    if (m_asking && how == TEnding::Forced)
+        Services().reporter->CloseBoxes();
     bool written = false;
-    if (canShowBox) {
+    if (how == TEnding::Asked) {
         // The window stays until the record is written, so a failed save leaves it as it was
         // with its error; the sound output closes meanwhile and opens again at the next cue.
         Services().sound->Rest();
-        written = Guard(*Services().reporter, [this] { FormClose(); });
+        m_asking = true;
+        written = Guard(*Services().reporter, [this] {
+            try {
+                FormClose();
+            } catch (const std::exception &error) {
+                TellWhy(error);
+                throw;
+            }
+        });
+        m_asking = false;
     } else {
-        // Nothing can be shown any more: the windows are left as they are.
+        // Nothing is shown: the windows are left as they are.
         try {
             FormClose();
             written = true;
         } catch (const std::exception &error) {
-            std::fprintf(stderr, "Vovedad +: %s\n", qPrintable(ErrorBoxText(error)));
+            TellWhy(error);
         }
     }
+    // An ending that came while the box was open may have ended the game meanwhile.
+    if (!written && how != TEnding::Forced)
+        return m_ending;
     if (!written)
-        return false;
+        park();
     m_ending = true;
     QCoreApplication::exit(0);
     return true;
+}
+
+void TForm1::park()
+{
+    try {
+        const QString where = Services().results.Park(m_record);
+        std::fprintf(stderr, "Vovedad +: the record waits in %s until a game can save it in %s\n",
+            qPrintable(where), qPrintable(QFileInfo(Services().results.AbsolutePath()).path()));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Vovedad +: the record could not be parked (%s) and is lost: %s\n",
+            error.what(), qPrintable(RecordText(m_record)));
+    }
 }
 
 void TForm1::FormClose()
 {
     // Line 3 is assembled in the hidden label, then the record is appended to the file as it is
     // on disk: its lines stay raw bytes, so every byte of it survives. A first run has no file
-    // yet: it is started rather than the game refused its end.
+    // yet: it is started rather than the game refused its end. Records parked by games that had
+    // to end go in first.
     SetText(ResLabel, CountsLine(m_exercise.RightCount(), m_exercise.WrongCount()));
-    Services().results.Append(SummaryRecord(
-        Services().today(), GetText(mittnamn), GetText(ResLabel), DateLocale::System()));
+    m_record = SummaryRecord(
+        Services().today(), GetText(mittnamn), GetText(ResLabel), DateLocale::System());
+    Services().results.Append(m_record);
 }

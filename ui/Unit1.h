@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/Endings.h"
 #include "app/Window.h"
 #include "exercise/Exercise.h"
 
@@ -29,10 +30,13 @@ public:
     void Avsluta1Click();
     void Avsluta2Click();
 
-    /// Ends the game as "Avsluta" does: the exit summary once, then the event loop ends; a
-    /// failed summary keeps the game open. Without canShowBox (no display left) a failure goes
-    /// to standard error instead of a box. Returns whether the game is ending.
-    bool EndGame(bool canShowBox = true);
+    /// Ends the game: the exit summary once, then the event loop ends. A failed summary goes to
+    /// standard error with the step that failed; asked by the player, it shows the box and keeps
+    /// the game open, quietly it keeps the game open, forced it parks the record and ends.
+    /// Returns whether the game is ending.
+    bool EndGame(TEnding how = TEnding::Asked);
+    /// Whether the box of a failed close is open.
+    bool Asking() const { return m_asking; }
 
     const TExercise &Exercise() const { return m_exercise; }
     int TickCount() const { return m_tickCount; }
@@ -49,10 +53,14 @@ private:
     TLayout layout();
     void showNewProblem();
     void resetColumn();
+    /// Keeps the record that could not be written for the next save in this game folder.
+    void park();
 
     TExercise m_exercise;
     int m_tickCount = 0;
     bool m_ending = false;
+    bool m_asking = false;
+    QList<QByteArray> m_record; ///< the record the last summary tried to write
 
     TGroupBox *gruppnamn, *Gruppresultat, *gruppnytt;
     TEdit *mittnamn, *e1, *e2, *e3;
