@@ -39,6 +39,16 @@ TEndings::TEndings(std::function<bool(TEnding)> end, std::function<bool()> askin
     , m_asking(std::move(asking))
 {
     MainThread = std::this_thread::get_id();
+    // Registered before the signals are taken, so that a game that takes them is known to the
+    // session manager.
+    if (!sessionManager.isEmpty()) {
+        TSessionClient::Handlers handlers;
+        handlers.end
+            = [this](bool withBox) { return this->end(withBox ? TEnding::Asked : TEnding::Quiet); };
+        handlers.endAnyway = [this] { this->end(TEnding::Forced); };
+        handlers.busy = [this] { return m_busy || (m_asking && m_asking()); };
+        m_session = std::make_unique<TSessionClient>(sessionManager, std::move(handlers));
+    }
     if (SignalPipe[0] < 0 && ::pipe2(SignalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
         SignalPipe[0] = SignalPipe[1] = -1;
     if (SignalPipe[0] >= 0) {
@@ -63,16 +73,6 @@ TEndings::TEndings(std::function<bool(TEnding)> end, std::function<bool()> askin
     }
 
     QCoreApplication::instance()->installEventFilter(this);
-    if (!sessionManager.isEmpty()) {
-        m_session = std::make_unique<TSessionClient>(sessionManager,
-            TSessionClient::Handlers { .end =
-                                           [this](bool withBox) {
-                                               return this->end(
-                                                   withBox ? TEnding::Asked : TEnding::Quiet);
-                                           },
-                .endAnyway = [this] { this->end(TEnding::Forced); },
-                .busy = [this] { return m_busy || (m_asking && m_asking()); } });
-    }
 
     static const bool registered = std::atexit(atExit) == 0;
     Q_UNUSED(registered);

@@ -2,6 +2,7 @@
 #include "results/Parked.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,6 +144,9 @@ void TParkedRecords::write(const QString &name, const QString &resultsPath,
 
     const QString temp = m_dir + QStringLiteral("/.") + name + QStringLiteral(".tmp");
     const QByteArray nativeTemp = Native(temp);
+    // Left by a game killed while it wrote a claim of this record: only a save holding the
+    // results file's lock claims a record, so nobody else writes it now.
+    ::unlink(nativeTemp.constData());
     const int fd = ::open(nativeTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         Fail("create", temp);
@@ -180,6 +184,13 @@ void TParkedRecords::Park(const QString &resultsPath, const QList<QByteArray> &r
         Fail("create the folder", dir.path());
     if (::mkdir(Native(m_dir).constData(), 0700) != 0 && errno != EEXIST)
         Fail("create the folder", m_dir);
+    // What games killed while parking left; one that old is no park still under way.
+    const QDir folder(m_dir);
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo &temp :
+        folder.entryInfoList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden))
+        if (temp.lastModified().toUTC() < old)
+            QFile::remove(temp.filePath());
     write(NewName(), resultsPath, record, {});
 }
 

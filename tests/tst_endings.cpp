@@ -10,6 +10,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -115,6 +116,27 @@ bool Catches(qint64 pid, int signo)
         if (line.startsWith("SigCgt:"))
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signo - 1)) & 1;
     return false;
+}
+
+/// Whether the process pid, not a child of this one, has ended (or waits to be reaped).
+bool Ended(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("State:"))
+            return line.contains("zombie");
+    return true;
+}
+
+bool WaitForEnd(qint64 pid, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Ended(pid) && clock.elapsed() < ms)
+        QThread::msleep(20);
+    return Ended(pid);
 }
 
 /// A game folder of its own: the seven sounds and a results file.
@@ -257,6 +279,136 @@ public:
 
 private:
     QProcess m_xvfb;
+};
+
+/// Runs an X client on display to its end; returns its standard output, trimmed.
+QByteArray RunOn(const QByteArray &display, const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromLatin1(display));
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        process.kill();
+    return process.readAllStandardOutput().trimmed();
+}
+
+/// xsm, the X session manager, on a display of its own, with openbox and the game as the
+/// session's clients, driven with the mouse and keyboard as a user drives it.
+class XsmSession
+{
+public:
+    explicit XsmSession(GameFolder &folder)
+        : m_folder(folder)
+    {
+        QVERIFY(m_home.isValid());
+        writeScript("openbox.sh", "exec openbox");
+        writeScript("game.sh",
+            QStringLiteral("cd '%1' || exit 1\n"
+                           "export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy LC_ALL=C "
+                           "XDG_STATE_HOME='%2'\n"
+                           "exec '%3'")
+                .arg(folder.dir.path(), folder.state.path(), QStringLiteral(VOVEDAD_BINARY)));
+        QFile startup(m_home.filePath(".xsmstartup"));
+        QVERIFY(startup.open(QIODevice::WriteOnly));
+        startup.write(QFile::encodeName(
+            m_home.filePath("openbox.sh") + "\n" + m_home.filePath("game.sh") + "\n"));
+        startup.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home.path());
+        env.insert("DISPLAY", QString::fromLatin1(display.name));
+        env.remove("SESSION_MANAGER");
+        env.remove("ICEAUTHORITY");
+        m_xsm.setProcessEnvironment(env);
+        m_xsm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_xsm.start("xsm", {});
+        QVERIFY(m_xsm.waitForStarted());
+    }
+    ~XsmSession()
+    {
+        for (const char *name : { "openbox.sh.pid", "game.sh.pid" })
+            if (const qint64 pid = pidOf(name); pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
+        m_xsm.kill();
+        m_xsm.waitForFinished(5000);
+    }
+
+    /// The pid a script of the session wrote, or 0 before it ran.
+    qint64 pidOf(const char *name) const
+    {
+        QFile file(m_home.filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+    }
+    /// The id of the first window named name (a regular expression), waiting for it.
+    QByteArray window(const QString &name) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            const QByteArray ids = RunOn(display.name, "xdotool", { "search", "--name", name });
+            if (!ids.isEmpty())
+                return ids.split('\n').first();
+            QThread::msleep(50);
+        }
+        return {};
+    }
+    /// xdotool with its arguments on the session's display.
+    void xdotool(const QStringList &arguments) const { RunOn(display.name, "xdotool", arguments); }
+    /// Brings the window to the front with the keyboard's focus, as a click on it would.
+    void activate(const QByteArray &window) const
+    {
+        // Not --sync: a window of xsm's toolkit never reports itself active to the window manager.
+        xdotool({ "windowactivate", window });
+        QThread::msleep(150);
+    }
+    /// Clicks at x, y of the window.
+    void click(const QByteArray &window, int x, int y) const
+    {
+        activate(window);
+        xdotool({ "mousemove", "--window", window, QString::number(x), QString::number(y), "click",
+            "1" });
+    }
+    /// "Checkpoint", or "Shutdown" then "With Checkpoint", with the dialog's own choices (save
+    /// type Both, interaction Any), under the session name vovedad.
+    void save(bool shutdown) const
+    {
+        const QByteArray main = window("^xsm: ");
+        QVERIFY(!main.isEmpty());
+        activate(main);
+        if (!shutdown) {
+            click(main, 45, 47);
+        } else {
+            // A menu button: pressed on Shutdown, released on its first entry.
+            xdotool({ "mousemove", "--window", main, "142", "47", "mousedown", "1" });
+            QThread::msleep(300);
+            xdotool({ "mousemove", "--window", main, "164", "77", "mouseup", "1" });
+        }
+        const QByteArray dialog = window(shutdown ? "^Shutdown$" : "^Checkpoint$");
+        QVERIFY(!dialog.isEmpty());
+        activate(dialog);
+        if (!shutdown)
+            xdotool({ "type", "--delay", "20", "vovedad" });
+        xdotool({ "key", "Return" });
+    }
+
+    VirtualDisplay display;
+
+private:
+    void writeScript(const QString &name, const QString &body)
+    {
+        QFile script(m_home.filePath(name));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QFile::encodeName(QStringLiteral("#!/bin/sh\necho $$ > '%1.pid'\n%2\n")
+                                           .arg(m_home.filePath(name), body)));
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    }
+
+    GameFolder &m_folder;
+    QTemporaryDir m_home;
+    QProcess m_xsm;
 };
 
 /// A session manager of the X session protocol, as a desktop runs one, for one client: it lets
@@ -705,6 +857,83 @@ private slots:
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(
             DatedToday(folder.results(), Old), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
+    }
+
+    void xsmCheckpointLeavesTheGameAndItsShutdownWritesOneRecord()
+    {
+        if (QStandardPaths::findExecutable("xsm").isEmpty())
+            QSKIP("no xsm (package x11-session-utils)");
+        GameFolder folder;
+        XsmSession session(folder);
+        if (session.display.name.isEmpty())
+            QSKIP("no Xvfb (package xvfb)");
+        const QByteArray game = session.window("^VOVEDAD \\+$");
+        QVERIFY(!game.isEmpty());
+        QElapsedTimer clock;
+        clock.start();
+        while (!Catches(session.pidOf("game.sh.pid"), SIGTERM) && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        const qint64 pid = session.pidOf("game.sh.pid");
+        QVERIFY(Catches(pid, SIGTERM));
+
+        // A child plays: types a name, answers two problems wrong.
+        session.activate(game);
+        session.click(game, 500, 97);
+        session.xdotool({ "type", "--delay", "20", "lisa" });
+        for (int answer = 0; answer < 2; ++answer) {
+            session.click(game, 842, 569);
+            session.xdotool({ "type", "--delay", "20", "99" });
+            session.click(game, 954, 573);
+        }
+
+        session.save(false);
+        QThread::msleep(1500);
+        QVERIFY2(!Ended(pid), "the checkpoint ended the game");
+        QCOMPARE(folder.results(), Old);
+
+        session.save(true);
+        QVERIFY2(WaitForEnd(pid, 10000), "the shutdown left the game running");
+        QCOMPARE(DatedToday(folder.results(), Old),
+            Old + Record("LISA", 0, 2, DateLocale::FromLcTime("C")));
+    }
+
+    void signalWhileTheErrorBoxIsOpenEndsTheGameAndParksItsRecord()
+    {
+        if (QStandardPaths::findExecutable("xsm").isEmpty())
+            QSKIP("no xsm (package x11-session-utils)");
+        GameFolder folder;
+        XsmSession session(folder);
+        if (session.display.name.isEmpty())
+            QSKIP("no Xvfb (package xvfb)");
+        const QByteArray game = session.window("^VOVEDAD \\+$");
+        QVERIFY(!game.isEmpty());
+        QElapsedTimer clock;
+        clock.start();
+        while (!Catches(session.pidOf("game.sh.pid"), SIGTERM) && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        const qint64 pid = session.pidOf("game.sh.pid");
+        QVERIFY(Catches(pid, SIGTERM));
+
+        // A folder in the file's place, which no one can replace, then the close box's keys.
+        const QString results = folder.dir.filePath(ResultsFileName);
+        QVERIFY(QFile::remove(results));
+        QVERIFY(QDir().mkdir(results));
+        session.activate(game);
+        session.xdotool({ "key", "alt+F4" });
+        clock.restart();
+        QByteArray box;
+        while (box.isEmpty() && clock.elapsed() < 10000)
+            box = RunOn(session.display.name, "xdotool",
+                { "search", "--onlyvisible", "--name", "^Vovedad \\+$" });
+        QVERIFY2(!box.isEmpty(), "no error box");
+        QVERIFY(!Ended(pid));
+
+        clock.restart();
+        QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+        QVERIFY2(WaitForEnd(pid, 10000), "the box held the game");
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(folder.parked().size(), 1);
+        QVERIFY(QFileInfo(results).isDir());
     }
 
     void logoutEndsTheGameThroughTheSessionManager_data()
