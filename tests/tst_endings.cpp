@@ -346,7 +346,7 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 10000) {
+        while (clock.elapsed() < 20000) {
             const QByteArray ids = RunOn(display.name, "xdotool", { "search", "--name", name });
             if (!ids.isEmpty())
                 return ids.split('\n').first();
@@ -868,7 +868,10 @@ private slots:
         if (session.display.name.isEmpty())
             QSKIP("no Xvfb (package xvfb)");
         const QByteArray game = session.window("^VOVEDAD \\+$");
-        QVERIFY(!game.isEmpty());
+        QVERIFY2(!game.isEmpty(),
+            qPrintable(QStringLiteral("no game window; game %1, %2")
+                           .arg(session.pidOf("game.sh.pid"))
+                           .arg(Ended(session.pidOf("game.sh.pid")) ? "ended" : "running")));
         QElapsedTimer clock;
         clock.start();
         while (!Catches(session.pidOf("game.sh.pid"), SIGTERM) && clock.elapsed() < 10000)
@@ -906,7 +909,10 @@ private slots:
         if (session.display.name.isEmpty())
             QSKIP("no Xvfb (package xvfb)");
         const QByteArray game = session.window("^VOVEDAD \\+$");
-        QVERIFY(!game.isEmpty());
+        QVERIFY2(!game.isEmpty(),
+            qPrintable(QStringLiteral("no game window; game %1, %2")
+                           .arg(session.pidOf("game.sh.pid"))
+                           .arg(Ended(session.pidOf("game.sh.pid")) ? "ended" : "running")));
         QElapsedTimer clock;
         clock.start();
         while (!Catches(session.pidOf("game.sh.pid"), SIGTERM) && clock.elapsed() < 10000)

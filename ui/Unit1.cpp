@@ -427,12 +427,10 @@ bool TForm1::EndGame(TEnding how)
 {
     if (m_ending)
         return true; // the summary is written once; the loop is already ending
+    // The box of a failed close cannot hold up an ending that cannot wait: that one runs in the
+    // box's event loop.
     if (m_asking && how == TEnding::Asked)
         return false;
-    // The box of a failed close cannot hold up an ending that cannot wait; this ending runs in
-    // its event loop, and the box goes.
-    if (m_asking && how == TEnding::Forced)
-        Services().reporter->CloseBoxes();
     bool written = false;
     if (how == TEnding::Asked) {
         // The window stays until the record is written, so a failed save leaves it as it was
@@ -463,6 +461,9 @@ bool TForm1::EndGame(TEnding how)
     if (!written)
         park();
     m_ending = true;
+    // Only once the record is safe: the display the box is on may be the one that went away.
+    if (m_asking)
+        Services().reporter->CloseBoxes();
     QCoreApplication::exit(0);
     return true;
 }
