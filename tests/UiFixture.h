@@ -7,6 +7,7 @@
 // windows.
 
 #include "app/Services.h"
+#include "app/Widgets.h"
 #include "results/FileSteps.h"
 #include "results/Parked.h"
 #include "results/ResultsFile.h"
@@ -20,9 +21,52 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+/// Widgets handed out for names a window lacks, so the test goes on to its end; UiFixture
+/// deletes them with the windows.
+inline std::vector<std::unique_ptr<QWidget>> &StandIns()
+{
+    static std::vector<std::unique_ptr<QWidget>> widgets;
+    return widgets;
+}
+
+template <class T> std::unique_ptr<T> MakeStandIn()
+{
+    if constexpr (std::is_same_v<T, TGroupBox>)
+        return std::make_unique<T>(TGroupBox::Frame::Flat, QColor(Qt::white), nullptr);
+    else if constexpr (std::is_same_v<T, TBitBtn> || std::is_same_v<T, TImage>)
+        return std::make_unique<T>(QImage(), nullptr);
+    else if constexpr (std::is_same_v<T, TListBox>)
+        return std::make_unique<T>(16, nullptr);
+    else if constexpr (std::is_same_v<T, TShape>)
+        return std::make_unique<T>(
+            TShape::Form::Square, QColor(Qt::white), QColor(Qt::black), 1, nullptr);
+    else
+        return std::make_unique<T>(nullptr);
+}
+
+/// The widget of window with the given design name. A missing one fails the running test
+/// function, naming it, and gives a stand-in no window shows, so that function ends and the
+/// others still run.
+template <class T> T *Find(const QWidget *window, const QString &name)
+{
+    if (T *widget = window->findChild<T *>(name))
+        return widget;
+    QTest::qFail(qPrintable(QStringLiteral("no widget %1 in %2").arg(name, window->objectName())),
+        __FILE__, __LINE__);
+    auto standIn = MakeStandIn<T>();
+    T *raw = standIn.get();
+    StandIns().push_back(std::move(standIn));
+    return raw;
+}
 
 class UiFixture
 {
@@ -43,6 +87,7 @@ public:
     ~UiFixture()
     {
         DestroyForms();
+        StandIns().clear();
         QDir::setCurrent(m_previous);
     }
     UiFixture(const UiFixture &) = delete;
@@ -103,13 +148,13 @@ private:
 /// player does.
 inline void AnswerANewProblemRight()
 {
-    auto *e1 = Form1->Widget<TEdit>("e1");
-    auto *e2 = Form1->Widget<TEdit>("e2");
-    auto *e3 = Form1->Widget<TEdit>("e3");
-    QTest::mouseClick(Form1->Widget<QPushButton>("knappnytt"), Qt::LeftButton);
+    auto *e1 = Find<TEdit>(Form1, "e1");
+    auto *e2 = Find<TEdit>(Form1, "e2");
+    auto *e3 = Find<TEdit>(Form1, "e3");
+    QTest::mouseClick(Find<QPushButton>(Form1, "knappnytt"), Qt::LeftButton);
     e3->clear();
     QTest::keyClicks(e3, QString::number(e1->text().toInt() + e2->text().toInt()));
-    QTest::mouseClick(Form1->Widget<QPushButton>("knappkolla"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(Form1, "knappkolla"), Qt::LeftButton);
 }
 
 /// Answers the problem shown, right or one too many, then asks for the next, through the
@@ -117,8 +162,8 @@ inline void AnswerANewProblemRight()
 inline void AnswerThroughTheHandlers(bool right)
 {
     const int sum
-        = Form1->Widget<TEdit>("e1")->text().toInt() + Form1->Widget<TEdit>("e2")->text().toInt();
-    Form1->Widget<TEdit>("e3")->setText(QString::number(right ? sum : sum + 1));
+        = Find<TEdit>(Form1, "e1")->text().toInt() + Find<TEdit>(Form1, "e2")->text().toInt();
+    Find<TEdit>(Form1, "e3")->setText(QString::number(right ? sum : sum + 1));
     Form1->knappkollaClick();
     Form1->knappnyttClick();
 }

@@ -110,7 +110,7 @@ void TstAccessibleNames::controlsHaveTheirSwedishNames()
     UiFixture fixture;
     fixture.create();
     TWindow *window = form == 1 ? static_cast<TWindow *>(Form1) : static_cast<TWindow *>(Form2);
-    QAccessibleInterface *node = accessible(window->Widget<QWidget>(widget));
+    QAccessibleInterface *node = accessible(Find<QWidget>(window, widget));
     QCOMPARE(node->text(QAccessible::Name), name);
     QCOMPARE(int(node->role()), role);
 }
@@ -119,8 +119,8 @@ void TstAccessibleNames::nameFieldIsReadWithItsQuestion()
 {
     UiFixture fixture;
     fixture.create();
-    auto *question = Form1->Widget<QLabel>("Label5");
-    auto *field = Form1->Widget<QWidget>("mittnamn");
+    auto *question = Find<QLabel>(Form1, "Label5");
+    auto *field = Find<QWidget>(Form1, "mittnamn");
     QCOMPARE(question->buddy(), field);
     const auto labels = accessible(field)->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
@@ -144,12 +144,12 @@ void TstAccessibleNames::nothingTheChildMeetsInARoundIsUnnamed()
     expectAllNamed(Form2, "at the choice");
 
     // A screen reader chooses an ice cream by pressing it.
-    QAccessibleInterface *iceCream = accessible(Form2->Widget<QWidget>("glass2liten"));
+    QAccessibleInterface *iceCream = accessible(Find<QWidget>(Form2, "glass2liten"));
     QVERIFY(iceCream->actionInterface());
     QCOMPARE(iceCream->actionInterface()->actionNames(),
         QStringList { QAccessibleActionInterface::pressAction() });
     iceCream->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QVERIFY(Form2->Widget<QWidget>("glassstor2")->isVisible());
+    QVERIFY(Find<QWidget>(Form2, "glassstor2")->isVisible());
     for (int t = 0; t < 11 && Form2->isVisible(); ++t) {
         expectAllNamed(Form2, qPrintable(QStringLiteral("at tick %1").arg(t)));
         fixture.sound->FinishAll();

@@ -105,12 +105,12 @@ void clickOnScreen(const QWidget *widget)
 // Eighteen right answers, the last one clicked with the mouse, then the hand-over.
 void winARound()
 {
-    auto *e1 = Form1->Widget<TEdit>("e1");
-    auto *e2 = Form1->Widget<TEdit>("e2");
-    auto *e3 = Form1->Widget<TEdit>("e3");
-    auto *knappkolla = Form1->Widget<QPushButton>("knappkolla");
+    auto *e1 = Find<TEdit>(Form1, "e1");
+    auto *e2 = Find<TEdit>(Form1, "e2");
+    auto *e3 = Find<TEdit>(Form1, "e3");
+    auto *knappkolla = Find<QPushButton>(Form1, "knappkolla");
     for (int i = 1; i <= 18; ++i) {
-        QTest::mouseClick(Form1->Widget<QPushButton>("knappnytt"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(Form1, "knappnytt"), Qt::LeftButton);
         e3->clear();
         QTest::keyClicks(e3, QString::number(e1->text().toInt() + e2->text().toInt()));
         if (i < 18) {
@@ -188,7 +188,7 @@ private slots:
 
         QStringList seen { "frame " + text(Form1->frameGeometry()) };
         for (const char *name : { "e3", "knappkolla", "knappnytt" }) {
-            const QRect place = onScreen(Form1->Widget<QWidget>(name));
+            const QRect place = onScreen(Find<QWidget>(Form1, name));
             QVERIFY2(screenRect().contains(place), qPrintable(name + (" " + text(place))));
             seen << name + (" " + text(place));
         }

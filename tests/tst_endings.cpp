@@ -32,7 +32,7 @@ const QByteArray Old = "1/2/03\r\nResultat f\xF6r: KIM\r\nAntal R\xE4tt: 1   Ant
 
 TEdit *edit(const char *name)
 {
-    return Form1->Widget<TEdit>(name);
+    return Find<TEdit>(Form1, name);
 }
 
 /// The date the child game's record is compared at.

@@ -17,7 +17,7 @@ namespace {
 
 TEdit *edit(const char *name)
 {
-    return Form1->Widget<TEdit>(name);
+    return Find<TEdit>(Form1, name);
 }
 
 // One run of the game: a name, some answers, then "Avsluta".

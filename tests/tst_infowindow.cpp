@@ -14,15 +14,15 @@ namespace {
 
 QPushButton *button1()
 {
-    return Form3->Widget<QPushButton>("Button1");
+    return Find<QPushButton>(Form3, "Button1");
 }
 TListBox *listBox1()
 {
-    return Form3->Widget<TListBox>("ListBox1");
+    return Find<TListBox>(Form3, "ListBox1");
 }
 QPlainTextEdit *memo2()
 {
-    return Form3->Widget<QPlainTextEdit>("Memo2");
+    return Find<QPlainTextEdit>(Form3, "Memo2");
 }
 
 void showInformation()
@@ -73,7 +73,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QRect, place);
-        QCOMPARE(Form3->Widget<QWidget>(name)->geometry(), place);
+        QCOMPARE(Find<QWidget>(Form3, name)->geometry(), place);
     }
 
     void listHoldsTheTextRowByRow()

@@ -58,7 +58,7 @@ QString Mb(qint64 bytes)
 
 TEdit *Edit(const char *name)
 {
-    return Form1->Widget<TEdit>(name);
+    return Find<TEdit>(Form1, name);
 }
 
 int Sum()

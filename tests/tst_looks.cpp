@@ -63,10 +63,10 @@ private slots:
         UiFixture fixture;
         fixture.create();
         Show(Form1);
-        auto *knappnytt = Form1->Widget<QPushButton>("knappnytt");
+        auto *knappnytt = Find<QPushButton>(Form1, "knappnytt");
         QVERIFY(!knappnytt->isEnabled()); // until the first check
         const QImage disabled = look(knappnytt);
-        QTest::mouseClick(Form1->Widget<QPushButton>("knappkolla"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(Form1, "knappkolla"), Qt::LeftButton);
         QVERIFY(knappnytt->isEnabled());
         const QImage enabled = look(knappnytt);
         // Black letters when enabled; the disabled look writes them in grey.
@@ -81,7 +81,7 @@ private slots:
         QFETCH(int, height);
         UiFixture fixture(width, height);
         fixture.create();
-        auto *label = Form1->Widget<QLabel>("Label5");
+        auto *label = Find<QLabel>(Form1, "Label5");
         const QFontMetricsF metrics(label->font());
         // The ink of the text, from the label's top left, where it is drawn.
         const QRectF ink = metrics.tightBoundingRect(label->text()).translated(0, metrics.ascent());
@@ -90,7 +90,7 @@ private slots:
                            .arg(label->width())
                            .arg(ink.right())));
         // The name field beside it stays clear of it.
-        QVERIFY(label->geometry().right() < Form1->Widget<QWidget>("mittnamn")->x());
+        QVERIFY(label->geometry().right() < Find<QWidget>(Form1, "mittnamn")->x());
     }
 
     void columnKeepsItsTopLineOnTheClientsFirstRows_data() { screens(); }
@@ -100,7 +100,7 @@ private slots:
         QFETCH(int, height);
         UiFixture fixture(width, height);
         fixture.create();
-        auto *column = Form1->Widget<TGroupBox>("Gruppresultat");
+        auto *column = Find<TGroupBox>(Form1, "Gruppresultat");
         QVERIFY(column->y() < 0); // the box starts above the client area
         const QImage client = look(Form1->Client());
         const int x = column->geometry().center().x();
@@ -120,7 +120,7 @@ private slots:
         fixture.create();
         Show(Form1);
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        auto *e3 = Form1->Widget<TEdit>("e3");
+        auto *e3 = Find<TEdit>(Form1, "e3");
         QTest::keyClicks(e3, "12");
         for (const bool focused : { false, true }) {
             if (focused) {

@@ -13,15 +13,15 @@ namespace {
 
 TEdit *edit(const char *name)
 {
-    return Form1->Widget<TEdit>(name);
+    return Find<TEdit>(Form1, name);
 }
 TShape *shape(const QString &name)
 {
-    return Form1->Widget<TShape>(name);
+    return Find<TShape>(Form1, name);
 }
 QPushButton *button(const char *name)
 {
-    return Form1->Widget<QPushButton>(name);
+    return Find<QPushButton>(Form1, name);
 }
 
 // Types text as a keyboard would, including letters QTest has no key for.
@@ -122,7 +122,7 @@ private slots:
         QFETCH(QRect, place);
         UiFixture fixture;
         fixture.create();
-        QCOMPARE(Form1->Widget<QWidget>(name)->geometry(), place);
+        QCOMPARE(Find<QWidget>(Form1, name)->geometry(), place);
     }
 
     void windowLooksAsDesigned()
@@ -135,17 +135,17 @@ private slots:
         QCOMPARE(shape("a7")->Fill(), QColor(0x804000));
         QCOMPARE(shape("a7")->Pen(), QColor(0x00FF80));
         QCOMPARE(shape("c11")->Fill(), QColor(0x8080FF));
-        QCOMPARE(Form1->Widget<TGroupBox>("Gruppresultat")->Color(), QColor(0x0000FF));
-        QCOMPARE(Form1->Widget<QLabel>("Label5")->text(), QStringLiteral("VAD HETER DU ?"));
+        QCOMPARE(Find<TGroupBox>(Form1, "Gruppresultat")->Color(), QColor(0x0000FF));
+        QCOMPARE(Find<QLabel>(Form1, "Label5")->text(), QStringLiteral("VAD HETER DU ?"));
         QCOMPARE(button("knappnollstall")->text(), QStringLiteral("0 - STÄLL"));
         QCOMPARE(button("knappnytt")->text(), QStringLiteral("NYTT"));
         QVERIFY(button("knappnytt")->font().bold());
         QCOMPARE(edit("e3")->font().pixelSize(), 48);
         QCOMPARE(edit("plus")->text(), QStringLiteral("+"));
-        QVERIFY(Form1->Widget<QWidget>("lampaslackt")->isVisibleTo(Form1));
-        QVERIFY(!Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
-        QVERIFY(!Form1->Widget<QWidget>("ResLabel")->isVisibleTo(Form1));
-        QCOMPARE(Form1->Widget<TBitBtn>("knappkolla")->Glyph().size(), QSize(36, 18));
+        QVERIFY(Find<QWidget>(Form1, "lampaslackt")->isVisibleTo(Form1));
+        QVERIFY(!Find<QWidget>(Form1, "lampatand")->isVisibleTo(Form1));
+        QVERIFY(!Find<QWidget>(Form1, "ResLabel")->isVisibleTo(Form1));
+        QCOMPARE(Find<TBitBtn>(Form1, "knappkolla")->Glyph().size(), QSize(36, 18));
 
         const QStringList menu = { "Information", "Visa tidigare resultat", "Avsluta" };
         QStringList items;
@@ -269,7 +269,7 @@ private slots:
         for (int k = 1; k <= t1; ++k)
             QVERIFY(shape(QStringLiteral("a%1").arg(k))->isVisibleTo(Form1));
         QVERIFY(!button("knappnytt")->isEnabled());
-        QCOMPARE(Form1->Widget<TGroupBox>("gruppnytt")->Color(), QColor(0x008080));
+        QCOMPARE(Find<TGroupBox>(Form1, "gruppnytt")->Color(), QColor(0x008080));
         QVERIFY(button("knappkolla")->isEnabled());
     }
 
@@ -282,7 +282,7 @@ private slots:
         answerWrong();
         QCOMPARE(fixture.sound->Started(), std::vector<std::string> { "fel.wav" });
         QVERIFY(button("knappnytt")->isEnabled());
-        QCOMPARE(Form1->Widget<TGroupBox>("gruppnytt")->Color(), QColor(0xFF00FF));
+        QCOMPARE(Find<TGroupBox>(Form1, "gruppnytt")->Color(), QColor(0xFF00FF));
         QVERIFY(button("knappkolla")->isEnabled());
         QCOMPARE(edit("e3")->text(), QString::number(shownSum() + 1));
         QCOMPARE(edit("e1")->text(), t1);
@@ -292,7 +292,7 @@ private slots:
         // A new problem clears the answer and turns the group teal again.
         nextProblem();
         QCOMPARE(edit("e3")->text(), QString());
-        QCOMPARE(Form1->Widget<TGroupBox>("gruppnytt")->Color(), QColor(0x008080));
+        QCOMPARE(Find<TGroupBox>(Form1, "gruppnytt")->Color(), QColor(0x008080));
     }
 
     void emptyAnswerIsCheckedAsZero()
@@ -324,7 +324,7 @@ private slots:
             fixture.sound->FinishAll();
             nextProblem();
         }
-        QVERIFY(!Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
+        QVERIFY(!Find<QWidget>(Form1, "lampatand")->isVisibleTo(Form1));
         std::vector<std::string> expected(TExercise::WinTarget - 1, "rätt.wav");
         expected.insert(expected.begin() + 9, "fel.wav");
         QCOMPARE(fixture.sound->Started(), expected);
@@ -340,7 +340,7 @@ private slots:
         for (int round = 1; round <= 2; ++round) {
             answerRightTimes(TExercise::WinTarget);
             QCOMPARE(redSlots(), TExercise::WinTarget);
-            QVERIFY(Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
+            QVERIFY(Find<QWidget>(Form1, "lampatand")->isVisibleTo(Form1));
             QCOMPARE(fixture.sound->Started().back(), std::string("vinner.wav"));
             QCOMPARE(Form1->Timer()->Interval(), 1000);
             QVERIFY(Form1->Timer()->IsActive());
@@ -356,7 +356,7 @@ private slots:
             QVERIFY(Form2->isVisible());
             QCOMPARE(fixture.sound->Started(), std::vector<std::string> { "g1.wav" });
             QCOMPARE(redSlots(), 0);
-            QVERIFY(!Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
+            QVERIFY(!Find<QWidget>(Form1, "lampatand")->isVisibleTo(Form1));
             QCOMPARE(Form1->Exercise().Progress(), 0);
             QCOMPARE(Form1->Timer()->Interval(), 0);
             QCOMPARE(Form1->TickCount(), 1);
@@ -408,7 +408,7 @@ private slots:
         Show(Form1);
         answerRightTimes(TExercise::WinTarget);
         QTest::mouseClick(button("knappnollstall"), Qt::LeftButton);
-        QVERIFY(!Form1->Widget<QWidget>("lampatand")->isVisibleTo(Form1));
+        QVERIFY(!Find<QWidget>(Form1, "lampatand")->isVisibleTo(Form1));
         QVERIFY(Form1->Timer()->IsActive());
         for (int t = 0; t < 3; ++t)
             Form1->Timer()->Tick();

@@ -19,11 +19,11 @@ const QByteArray TwoRecords
 
 QPushButton *button1()
 {
-    return Form4->Widget<QPushButton>("Button1");
+    return Find<QPushButton>(Form4, "Button1");
 }
 TListBox *listBox1()
 {
-    return Form4->Widget<TListBox>("ListBox1");
+    return Find<TListBox>(Form4, "ListBox1");
 }
 
 void showResults()
@@ -106,7 +106,7 @@ private slots:
         UiFixture fixture;
         fixture.writeResults(TwoRecords);
         fixture.create();
-        QCOMPARE(Form4->Widget<QWidget>(name)->geometry(), place);
+        QCOMPARE(Find<QWidget>(Form4, name)->geometry(), place);
     }
 
     void labelWrapsOverTwoLinesInsideItsBox()
@@ -114,7 +114,7 @@ private slots:
         UiFixture fixture;
         fixture.writeResults(TwoRecords);
         fixture.create();
-        auto *label = Form4->Widget<QLabel>("Label1");
+        auto *label = Find<QLabel>(Form4, "Label1");
         QCOMPARE(label->text(),
             QStringLiteral("Här sparas resultaten så att Du kan titta på dem senare"));
         QCOMPARE(label->font().pixelSize(), 19);
@@ -169,7 +169,7 @@ private slots:
             "2026-04-01\r\nResultat f\xF6r: NY\r\nAntal R\xE4tt: 1   Antal Fel: 1\r\n \r\n");
         showResults();
         QCOMPARE(listBox1()->Count(), 8);
-        Form4->Widget<QPushButton>("Button1")->click();
+        Find<QPushButton>(Form4, "Button1")->click();
         showResults();
         QCOMPARE(listBox1()->Count(), 8);
         QCOMPARE(listBox1()->Lines().at(1), QStringLiteral("Resultat för: LISA"));

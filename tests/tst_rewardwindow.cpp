@@ -13,7 +13,7 @@ namespace {
 
 QWidget *widget(const QString &name)
 {
-    return Form2->Widget<QWidget>(name);
+    return Find<QWidget>(Form2, name);
 }
 
 // What the child sees, or would see once the window is shown again.
@@ -246,7 +246,7 @@ private slots:
         QFETCH(int, px);
         UiFixture fixture;
         fixture.create();
-        auto *label = Form2->Widget<QLabel>(name);
+        auto *label = Find<QLabel>(Form2, name);
         QCOMPARE(label->text(), text);
         QCOMPARE(label->font().family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(label->font().pixelSize(), px);
@@ -280,7 +280,7 @@ private slots:
         UiFixture fixture(width, height);
         fixture.create();
         for (const char *name : { "Label1", "labeltack" }) {
-            auto *label = Form2->Widget<QLabel>(name);
+            auto *label = Find<QLabel>(Form2, name);
             QVERIFY(label->font().pixelSize() >= 64);
             // As wide as its text and as high as a line of it, not the design box scaled.
             const QFontMetricsF metrics(label->font());

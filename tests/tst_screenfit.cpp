@@ -55,7 +55,7 @@ std::unique_ptr<TWindow> designWindow(UiFixture &fixture)
 
 QRect place(const TWindow &window, const char *name)
 {
-    return window.Widget<QWidget>(name)->geometry();
+    return Find<QWidget>(&window, name)->geometry();
 }
 
 // Fits the design window to a screen; the test's data holds where a1 goes and the window's
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(Form4->StoredTextHeight(), 18);
         QCOMPARE(Form3->ClientSize(), QSize(427, 282));
         QCOMPARE(Form4->ClientSize(), QSize(292, 314));
-        QCOMPARE(Form4->Widget<QWidget>("ListBox1")->geometry(), QRect(24, 72, 241, 177));
+        QCOMPARE(Find<QWidget>(Form4, "ListBox1")->geometry(), QRect(24, 72, 241, 177));
     }
 
     void densityStepScalesChildrenAndClientButNotTheGrownWindowFont()
@@ -163,10 +163,10 @@ private slots:
         QCOMPARE(Form4->Client()->font().pixelSize(), 20);
         QCOMPARE(Form4->TextHeight(), 22);
         QCOMPARE(Form4->ClientSize(), QSize(357, 384));
-        QCOMPARE(Form4->Widget<QWidget>("ListBox1")->geometry(), QRect(29, 88, 295, 216));
-        QCOMPARE(Form4->Widget<QWidget>("ListBox1")->font().pixelSize(), 17);
-        QCOMPARE(Form4->Widget<QWidget>("Label1")->font().pixelSize(), 22);
-        QCOMPARE(Form4->Widget<QWidget>("Button1")->font().pixelSize(), 20);
+        QCOMPARE(Find<QWidget>(Form4, "ListBox1")->geometry(), QRect(29, 88, 295, 216));
+        QCOMPARE(Find<QWidget>(Form4, "ListBox1")->font().pixelSize(), 17);
+        QCOMPARE(Find<QWidget>(Form4, "Label1")->font().pixelSize(), 22);
+        QCOMPARE(Find<QWidget>(Form4, "Button1")->font().pixelSize(), 20);
     }
 
     void densityRulesCounterTheDensityStepsEnlargement_data()
@@ -289,11 +289,11 @@ private slots:
         auto window = designWindow(fixture);
         window->ScaleBy(8, 10);
         QCOMPARE(window->Client()->font().pixelSize(), 13);
-        auto *knapp = window->Widget<QPushButton>("knapp");
+        auto *knapp = Find<QPushButton>(window.get(), "knapp");
         QVERIFY(!knapp->testAttribute(Qt::WA_SetFont));
         QCOMPARE(knapp->font().pixelSize(), 13);
 
-        auto *label = window->Widget<QLabel>("Label5");
+        auto *label = Find<QLabel>(window.get(), "Label5");
         QCOMPARE(label->font().pixelSize(), 17);
         const QFontMetricsF labelMetrics(label->font());
         QCOMPARE(label->pos(), QPoint(13, 19));
@@ -301,7 +301,7 @@ private slots:
             QSize(int(std::ceil(labelMetrics.horizontalAdvance(label->text()))),
                 qRound(labelMetrics.height())));
 
-        auto *e3 = window->Widget<TEdit>("e3");
+        auto *e3 = Find<TEdit>(window.get(), "e3");
         QCOMPARE(e3->font().pixelSize(), 39);
         QCOMPARE(e3->geometry().topLeft(), QPoint(499, 320));
         QCOMPARE(e3->width(), 52);
@@ -314,7 +314,7 @@ private slots:
         UiFixture fixture;
         auto window = designWindow(fixture);
         window->ScaleBy(10, 5);
-        auto *bild = window->Widget<TImage>("bild");
+        auto *bild = Find<TImage>(window.get(), "bild");
         QCOMPARE(bild->size(), QSize(1380, 500));
         const QImage shown = bild->grab().toImage();
         QCOMPARE(shown.size(), QSize(1380, 500));
@@ -442,7 +442,7 @@ private slots:
         fixture.create();
         QCOMPARE(Form3->ClientSize(), QSize(427, 282));
         QCOMPARE(Form4->ClientSize(), QSize(292, 314));
-        QCOMPARE(Form3->Widget<QWidget>("ListBox1")->geometry(), QRect(24, 24, 377, 161));
+        QCOMPARE(Find<QWidget>(Form3, "ListBox1")->geometry(), QRect(24, 24, 377, 161));
     }
 
     void desktopScreenReportsItsWidthAndDensity()

@@ -57,7 +57,7 @@ private slots:
 
         Form1->findChild<QAction *>("Avsluta1")->trigger();
         QVERIFY(Form4->isVisible());
-        Form4->Widget<QPushButton>("Button1")->click();
+        Find<QPushButton>(Form4, "Button1")->click();
         QVERIFY(!Form4->isVisible());
     }
 
@@ -112,7 +112,7 @@ private slots:
         Show(Form1);
         Show(Form2);
         Form2->glass1litenClick();
-        QWidget *title = Form2->Widget<QWidget>("Label1");
+        QWidget *title = Find<QWidget>(Form2, "Label1");
         QVERIFY(!title->isVisibleTo(Form2));
         QTimer::singleShot(0, [] { Close(Form1); });
         QCOMPARE(QApplication::exec(), 0);

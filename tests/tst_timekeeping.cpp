@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstdlib>
 #include <functional>
@@ -32,7 +33,11 @@ std::vector<qint64> TickTimes(const std::function<int()> &tickCount, int ticks, 
 {
     std::vector<qint64> times;
     bool overdue = false;
-    QTimer::singleShot(limitMs, [&overdue] { overdue = true; });
+    // Stopped on return: a single shot left pending would write into a later call's frame.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&overdue] { overdue = true; });
+    limit.start(limitMs);
     QElapsedTimer clock;
     clock.start();
     int last = tickCount();
@@ -86,7 +91,7 @@ private slots:
         Form2->glass3litenClick();
         const std::vector<qint64> times = TickTimes([] { return Form2->TickCount(3); }, 2, 8000);
         ComparePeriods(times, 2, 2000);
-        QVERIFY(Form2->Widget<QWidget>("m3a")->isVisibleTo(Form2));
+        QVERIFY(Find<QWidget>(Form2, "m3a")->isVisibleTo(Form2));
     }
 };
 
