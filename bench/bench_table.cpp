@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -78,7 +79,9 @@ std::optional<double> Median(std::vector<double> values)
 struct Options
 {
     std::string game, bare, sound, hook, sounds, work;
+    std::string pulse; ///< a PulseAudio server's socket: the sound through it is measured too
     int runs = 21;
+    int serverRuns = 5;
     int idleSeconds = 30;
     int settleSeconds = 12; ///< silence before the idle window opens
 };
@@ -100,6 +103,10 @@ Options Parse(int argc, char **argv)
             o.sounds = value;
         else if (key == "--work")
             o.work = value;
+        else if (key == "--pulse")
+            o.pulse = value;
+        else if (key == "--server-runs")
+            o.serverRuns = std::max(1, std::atoi(value.c_str()));
         else if (key == "--runs")
             o.runs = std::max(1, std::atoi(value.c_str()));
         else if (key == "--idle-seconds")
@@ -303,6 +310,9 @@ struct Program
 {
     std::string path;
     std::vector<std::string> args;
+    /// SDL's audio driver; empty: SDL's own choice, as on a machine set up by no one.
+    std::string audioDriver = "dummy";
+    std::vector<std::string> env; ///< more variables, such as the sound server's address
 };
 
 class Child
@@ -320,14 +330,21 @@ public:
             const std::string s = *e;
             if (s.rfind("LD_PRELOAD=", 0) && s.rfind("BENCH_REPORT_FD=", 0)
                 && s.rfind("SDL_AUDIODRIVER=", 0) && s.rfind("QT_QPA_PLATFORM=", 0)
-                && s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0))
+                && s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) && s.rfind("PULSE_", 0))
                 env.push_back(s);
         }
         // Without a session bus D-Bus would start dbus-launch, as no desktop makes it do.
         env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent");
         env.push_back("LD_PRELOAD=" + o.hook);
         env.push_back("BENCH_REPORT_FD=3");
-        env.push_back("SDL_AUDIODRIVER=dummy");
+        if (!program.audioDriver.empty())
+            env.push_back("SDL_AUDIODRIVER=" + program.audioDriver);
+        // No sound server unless the program is given one.
+        if (std::none_of(program.env.begin(), program.env.end(),
+                [](const std::string &e) { return e.rfind("PULSE_SERVER=", 0) == 0; }))
+            env.push_back("PULSE_SERVER=unix:/nonexistent");
+        for (const std::string &e : program.env)
+            env.push_back(e);
         env.push_back("QT_QPA_PLATFORM=xcb");
         std::vector<char *> envp, argv;
         for (std::string &s : env)
@@ -401,6 +418,10 @@ public:
                 late.push_back({ a, b });
             else if (std::sscanf(line.c_str(), "close %lld", &a) == 1)
                 audioClose.push_back(a);
+            else if (std::sscanf(line.c_str(), "peak %lld", &a) == 1)
+                peakKb = a;
+            else if (std::sscanf(line.c_str(), "handler %lld %lld", &a, &b) == 2)
+                handlers.push_back({ a, b });
             else if (std::sscanf(line.c_str(), "rounds %lld %lld", &a, &b) == 2) {
                 rounds += a;
                 lateRounds += b;
@@ -423,7 +444,9 @@ public:
     Ns frame = 0;
     Ns end = 0;
     bool ended = false;
-    long maxRssKb = 0;
+    long maxRssKb = 0; ///< the kernel's, which counts the parent's size before exec too
+    long long peakKb = 0; ///< the program's own, as it read it at exit
+    std::vector<std::pair<Ns, Ns>> handlers; ///< when a mouse event came, and its handling
     std::vector<std::pair<Ns, Ns>> plays; ///< when, and the latency
     std::vector<Ns> audioClose;
     long long rounds = 0, lateRounds = 0;
@@ -573,6 +596,111 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// --- the sound server's monitor --------------------------------------------------------------
+
+/// Records the null sink's monitor of the sound server with parec and notes when each sound
+/// begins there: the first non-silent sample after at least 20 ms of silence, stamped with
+/// CLOCK_MONOTONIC from the moment its block arrived, less the samples that followed it in the
+/// block. What parec adds (a fragment of 2 ms asked for) is the same for every program.
+class Monitor
+{
+public:
+    explicit Monitor(const std::string &socket)
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            Fail("no pipe");
+        const std::string server = "PULSE_SERVER=unix:" + socket;
+        m_pid = fork();
+        if (m_pid < 0)
+            Fail("cannot fork");
+        if (m_pid == 0) {
+            dup2(fds[1], 1);
+            const int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 2);
+            putenv(const_cast<char *>(server.c_str()));
+            execlp("parec", "parec", "--device=null.monitor", "--raw", "--format=s16le",
+                "--rate=22050", "--channels=2", "--latency-msec=2", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        m_fd = fds[0];
+        m_reader = std::thread([this] { ReadAll(); });
+    }
+    ~Monitor()
+    {
+        ::kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_reader.join();
+        close(m_fd);
+    }
+    Monitor(const Monitor &) = delete;
+    Monitor &operator=(const Monitor &) = delete;
+
+    /// Waits until the first samples have come, at most 10 s.
+    void WaitUntilRecording()
+    {
+        const Ns deadline = Now() + 10'000'000'000;
+        while (Now() < deadline && !m_recording.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    /// The first sound to begin at or after since, waiting up to timeout for it.
+    std::optional<Ns> OnsetAfter(Ns since, Ns timeout)
+    {
+        const Ns deadline = Now() + timeout;
+        while (Now() < deadline) {
+            {
+                std::lock_guard lock(m_mutex);
+                for (Ns onset : m_onsets)
+                    if (onset >= since)
+                        return onset;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return std::nullopt;
+    }
+
+private:
+    void ReadAll()
+    {
+        constexpr int rate = 22050;
+        std::vector<std::int16_t> block(4096);
+        std::size_t carry = 0; // bytes of a frame cut by the last read
+        long long silent = rate;
+        for (;;) {
+            const ssize_t n = read(m_fd, reinterpret_cast<char *>(block.data()) + carry,
+                block.size() * sizeof(std::int16_t) - carry);
+            if (n <= 0)
+                return;
+            const Ns arrived = Now();
+            m_recording = true;
+            const std::size_t bytes = carry + std::size_t(n);
+            const std::size_t frames = bytes / 4;
+            for (std::size_t f = 0; f < frames; ++f) {
+                if (block[2 * f] == 0 && block[2 * f + 1] == 0) {
+                    ++silent;
+                    continue;
+                }
+                if (silent >= rate / 50) {
+                    std::lock_guard lock(m_mutex);
+                    m_onsets.push_back(arrived - Ns(frames - f) * 1000000000 / rate);
+                }
+                silent = 0;
+            }
+            carry = bytes % 4;
+            std::memmove(block.data(), reinterpret_cast<char *>(block.data()) + frames * 4, carry);
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::vector<Ns> m_onsets;
+    std::atomic<bool> m_recording { false };
+};
+
 // --- the table ------------------------------------------------------------------------------
 
 struct Row
@@ -582,6 +710,7 @@ struct Row
     std::string unit, baseName, aim;
     bool ratio = true; ///< print game / base
     std::string note;
+    bool difference = false; ///< print game - base instead
 };
 
 std::string Figure(std::optional<double> v, const std::string &unit)
@@ -605,7 +734,10 @@ void Print(const std::vector<Row> &rows)
         std::string ratio = "-";
         if (r.ratio && r.game && r.base && *r.base > 0) {
             char s[32];
-            std::snprintf(s, sizeof s, "%.2f×", *r.game / *r.base);
+            if (r.difference)
+                std::snprintf(s, sizeof s, "%+.1f %s", *r.game - *r.base, r.unit.c_str());
+            else
+                std::snprintf(s, sizeof s, "%.2f×", *r.game / *r.base);
             ratio = s;
         }
         std::string base = r.base ? Figure(r.base, r.unit) + " " + r.baseName : "";
@@ -697,7 +829,10 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     X x;
-    const Program bare { o.bare, {} }, sound { o.sound, {} }, game { o.game, {} };
+    const Program bare { o.bare, {}, "dummy", {} }, sound { o.sound, {}, "dummy", {} },
+        game { o.game, {}, "dummy", {} };
+    // A machine without a sound card or server, SDL choosing its driver itself.
+    const Program soundNoCard { o.sound, {}, "", {} }, gameNoCard { o.game, {}, "", {} };
     const std::vector<int> sizes { 0, 10000, 100000, 1000000 };
     std::map<int, QByteArray> files;
     for (int n : sizes)
@@ -740,7 +875,7 @@ int main(int argc, char **argv)
         if (child.gone)
             s.goneMs.push_back(Ms(child.gone - close));
         s.endMs.push_back(Ms(child.end - close));
-        s.rssMb.push_back(double(child.maxRssKb) / 1024);
+        s.rssMb.push_back(double(child.peakKb ? child.peakKb : child.maxRssKb) / 1024);
         for (Ns c : child.audioClose)
             s.audioCloseMs.push_back(Ms(c));
     };
@@ -750,6 +885,8 @@ int main(int argc, char **argv)
         once("b", sound, soundFolder);
         for (int n : sizes)
             once("game" + std::to_string(n), game, gameFolders[n]);
+        once("b no card", soundNoCard, soundFolder);
+        once("game0 no card", gameNoCard, gameFolders[0]);
         if (round == 0)
             samples.clear();
         std::fprintf(stderr, "\rstart-up and exit: %d of %d", round, o.runs);
@@ -840,6 +977,14 @@ int main(int argc, char **argv)
         c->Kill();
     idle.clear();
 
+    // The sound server's monitor, recorded from here on: an idle null sink hands its monitor
+    // nothing for a second or two, and a recording keeps it running as a real sink runs.
+    std::unique_ptr<Monitor> monitor;
+    if (!o.pulse.empty()) {
+        monitor = std::make_unique<Monitor>(o.pulse);
+        monitor->WaitUntilRecording();
+    }
+
     // Underruns: the same clicks while every core is kept busy, then twice over.
     std::fprintf(stderr, "sound under load\n");
     struct Loaded
@@ -852,13 +997,23 @@ int main(int argc, char **argv)
         long long rounds = 0, late = 0;
         std::vector<std::pair<Ns, Ns>> lateRounds;
     };
-    const Program b512 { o.sound, { "512" } }, b256 { o.sound, { "256" } },
-        b128 { o.sound, { "128" } };
+    const Program b512 { o.sound, { "512" }, "dummy", {} },
+        b256 { o.sound, { "256" }, "dummy", {} }, b128 { o.sound, { "128" }, "dummy", {} };
     std::vector<Loaded> loadedRuns { { "game", game, true, 1, {}, 0, 0, {} },
         { "b, 256 frames", b256, false, 1, {}, 0, 0, {} }, { "game", game, true, 2, {}, 0, 0, {} },
         { "b, 512 frames", b512, false, 2, {}, 0, 0, {} },
         { "b, 256 frames", b256, false, 2, {}, 0, 0, {} },
         { "b, 128 frames", b128, false, 2, {}, 0, 0, {} } };
+    const std::vector<std::string> server { "PULSE_SERVER=unix:" + o.pulse };
+    const Program gamePulse { o.game, {}, "pulseaudio", server },
+        soundPulse { o.sound, {}, "pulseaudio", server },
+        b256Pulse { o.sound, { "256" }, "pulseaudio", server },
+        b512Pulse { o.sound, { "512" }, "pulseaudio", server };
+    if (!o.pulse.empty()) {
+        loadedRuns.push_back({ "game, PulseAudio", gamePulse, true, 2, {}, 0, 0, {} });
+        loadedRuns.push_back({ "b, 256 frames, PulseAudio", b256Pulse, false, 2, {}, 0, 0, {} });
+        loadedRuns.push_back({ "b, 512 frames, PulseAudio", b512Pulse, false, 2, {}, 0, 0, {} });
+    }
     for (Loaded &run : loadedRuns) {
         const BusyCores busy(run.threadsPerCore * std::thread::hardware_concurrency());
         const Folder folder = MakeFolder(o, "loaded", run.isGame ? &empty : nullptr);
@@ -891,6 +1046,74 @@ int main(int argc, char **argv)
         run.rounds = c.rounds;
         run.late = c.lateRounds;
         run.lateRounds = c.late;
+    }
+
+    // Through the sound server: click to the first sample at its monitor, the first sound
+    // after the game's output has rested, and how long the click's handler took. The game and
+    // (b) run side by side, one sound at a time, so the monitor tells whose sound began.
+    std::map<std::string, std::vector<double>> served;
+    if (!o.pulse.empty()) {
+        std::fprintf(stderr, "through the sound server\n");
+        const Folder gameFolder = MakeFolder(o, "served-game", &empty);
+        const Folder soundFolder = MakeFolder(o, "served-b", nullptr);
+        for (int r = 0; r < o.serverRuns; ++r) {
+            Child g(o, gamePulse, gameFolder);
+            Pump(
+                x, { &g }, [&] { return g.ended || (g.frame && g.window); },
+                Now() + 60'000'000'000);
+            Child b(o, soundPulse, soundFolder);
+            Pump(
+                x, { &g, &b }, [&] { return b.ended || (b.frame && b.window); },
+                Now() + 60'000'000'000);
+            if (g.ended || b.ended || !g.window || !b.window)
+                continue;
+            // Let both windows settle, as before every click of the table.
+            Pump(
+                x, { &g, &b }, [] { return false; }, Now() + 1'000'000'000);
+            // One click: the latency at the monitor and the handler's time, under key.
+            const auto click = [&](Child &c, bool isGame, const std::string &key) {
+                const Ns at = Now();
+                if (isGame) {
+                    const int top = x.Height(c.window) - GameClientHeight;
+                    x.Click(c.window, 744, top + 432);
+                } else {
+                    x.Click(c.window, 400, 300);
+                }
+                const auto onset = monitor->OnsetAfter(at, 1'000'000'000);
+                Pump(
+                    x, { &g, &b }, [] { return false; }, Now() + 1'500'000'000);
+                if (onset)
+                    served[key].push_back(Ms(*onset - at));
+                // The press and the release: the longer is the one that plays.
+                Ns longest = -1;
+                for (const auto &[when, took] : c.handlers)
+                    if (when >= at)
+                        longest = std::max(longest, took);
+                if (longest >= 0)
+                    served[key + " handler"].push_back(Ms(longest));
+                if (isGame) {
+                    const int top = x.Height(c.window) - GameClientHeight;
+                    x.Click(c.window, 415, top + 500);
+                    Pump(
+                        x, { &g, &b }, [] { return false; }, Now() + 300'000'000);
+                }
+            };
+            click(g, true, "game after start");
+            click(b, false, "b steady");
+            for (int k = 0; k < 3; ++k) {
+                click(g, true, "game steady");
+                click(b, false, "b steady");
+            }
+            // The game's output rests after 10 s of silence; (b) keeps its own open.
+            Pump(
+                x, { &g, &b }, [] { return false; }, Now() + Ns(o.settleSeconds) * 1'000'000'000);
+            click(g, true, "game first");
+            click(b, false, "b after the silence");
+            g.Kill();
+            b.Kill();
+            std::fprintf(stderr, "\rthrough the sound server: %d of %d", r + 1, o.serverRuns);
+        }
+        std::fprintf(stderr, "\n");
     }
 
     // The exit summary against a durable copy and an append, on the same disk.
@@ -936,6 +1159,12 @@ int main(int argc, char **argv)
             median("game" + std::to_string(n), &Samples::startMs), median("b", &Samples::startMs),
             "ms", "(b)", "≤ 1.2×", true, "" });
     }
+    rows.push_back({ "start to first frame, 0 records, no sound card",
+        median("game0 no card", &Samples::startMs), median("b no card", &Samples::startMs), "ms",
+        "(b), no card", "≤ 1.2×", true, "" });
+    rows.push_back({ "start to first frame, 0 records, no sound card beside the silent driver",
+        median("game0 no card", &Samples::startMs), median("game0", &Samples::startMs), "ms",
+        "game, silent driver", "≤ +15 ms", true, "", true });
     for (int n : { 0, 100000, 1000000 }) {
         const auto g = median("game" + std::to_string(n), &Samples::rssMb);
         const auto b = median("b", &Samples::rssMb);
@@ -957,8 +1186,6 @@ int main(int argc, char **argv)
         rows.push_back({ "close to process end, " + label + " records", median(k, &Samples::endMs),
             median("b", &Samples::endMs), "ms", "(b)", "≤ 1.5×", true, "" });
     }
-    rows.push_back({ "audio device close at exit", median("game0", &Samples::audioCloseMs),
-        median("b", &Samples::audioCloseMs), "ms", "(b)", "", true, "" });
     rows.push_back({ "click to first sound samples", Median(idleFigures["game steady"]),
         Median(idleFigures["b steady"]), "ms", "(b)", "≤ 8 ms", true, "" });
     rows.push_back({ "first sound after the silence", Median(idleFigures["game first"]),
@@ -993,6 +1220,28 @@ int main(int argc, char **argv)
     const auto copy = Median(copyMs);
     rows.push_back({ "exit summary, 100,000 records", Median(summaryMs), copy, "ms", "durable copy",
         "≤ 1.2×", true, "" });
+    if (!o.pulse.empty()) {
+        const auto worst = [](const std::vector<double> &v) {
+            return v.empty()
+                ? std::string()
+                : "(at most " + Figure(*std::max_element(v.begin(), v.end()), "ms") + ")";
+        };
+        rows.push_back(
+            { "PulseAudio: click to first samples at the monitor", Median(served["game steady"]),
+                Median(served["b steady"]), "ms", "(b)", "≤ 1.15×", true, "" });
+        rows.push_back({ "PulseAudio: first sound after start, at the monitor",
+            Median(served["game after start"]), Median(served["b steady"]), "ms", "(b)", "", true,
+            "" });
+        rows.push_back({ "PulseAudio: first sound after the silence, at the monitor",
+            Median(served["game first"]), Median(served["b after the silence"]), "ms", "(b)",
+            "≤ 30 ms", true, "" });
+        rows.push_back({ "PulseAudio: click handler", Median(served["game steady handler"]),
+            Median(served["b steady handler"]), "ms", "(b)", "", true,
+            worst(served["game steady handler"]) });
+        rows.push_back({ "PulseAudio: click handler, output resting",
+            Median(served["game first handler"]), Median(served["b after the silence handler"]),
+            "ms", "(b)", "≤ 3 ms", true, worst(served["game first handler"]) });
+    }
     rows.push_back({ "append and sync one record, 100,000 records", Median(appendMs), copy, "ms",
         "durable copy", "", true, "" });
     Print(rows);

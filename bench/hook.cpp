@@ -12,7 +12,12 @@
 //   rounds <n> <late>     mixing rounds while it was open, and how many came more than two
 //                         periods after the one before: a device holding two periods would
 //                         have run dry
+//   handler <ns> <took>   a mouse press or release at <ns> took <took> ns to handle, all that
+//                         the program did for it included
+//   peak <kB>             at exit, the program's own peak resident size (VmHWM): what the
+//                         kernel reports for a child also counts its parent's size before exec
 
+#include <QEvent>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 #include <xcb/xcb.h>
@@ -20,7 +25,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -122,9 +129,47 @@ void Opened(int result, int frequency, int chunksize)
         set(&PostMix, nullptr);
 }
 
+// Runs at exit, after main has returned: nothing but exit is left to raise the peak.
+__attribute__((destructor)) void ReportPeak()
+{
+    const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char status[4096];
+    const ssize_t n = read(fd, status, sizeof status - 1);
+    close(fd);
+    if (n <= 0)
+        return;
+    status[n] = 0;
+    if (const char *line = std::strstr(status, "VmHWM:"))
+        Report("peak %lld\n", std::atoll(line + 6));
+}
+
+thread_local int handling = 0;
+
 } // namespace
 
 extern "C" {
+
+// QCoreApplication::sendSpontaneousEvent, through which Qt's GUI library hands the window
+// system's events to a window: the time spent on a mouse press or release, from its delivery
+// to the handler's return. (Calls within Qt's core library are bound inside it.)
+bool _ZN16QCoreApplication20sendSpontaneousEventEP7QObjectP6QEvent(QObject *receiver, QEvent *event)
+{
+    using Send = bool (*)(QObject *, QEvent *);
+    static const auto real = Real<Send>(
+        "_ZN16QCoreApplication20sendSpontaneousEventEP7QObjectP6QEvent", "libQt6Core.so.6");
+    const bool mouse
+        = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+    if (!mouse || handling > 0)
+        return real(receiver, event);
+    ++handling;
+    const std::int64_t start = Now();
+    const bool result = real(receiver, event);
+    Report("handler %lld %lld\n", start, Now() - start);
+    --handling;
+    return result;
+}
 
 xcb_void_cookie_t xcb_put_image(xcb_connection_t *c, uint8_t format, xcb_drawable_t drawable,
     xcb_gcontext_t gc, uint16_t width, uint16_t height, int16_t dst_x, int16_t dst_y,
@@ -173,6 +218,7 @@ int Mix_OpenAudioDevice(int frequency, Uint16 format, int channels, int chunksiz
 {
     static const auto real
         = Real<decltype(&Mix_OpenAudioDevice)>("Mix_OpenAudioDevice", "libSDL2_mixer-2.0.so.0");
+    openStart.store(Now());
     const int result = real(frequency, format, channels, chunksize, device, allowed_changes);
     Opened(result, frequency, chunksize);
     return result;

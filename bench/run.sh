@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the game and the benchmarks in Release and prints the benchmark table: the game beside
-# a bare Qt window and beside the same window with the mixer open, on a virtual X server.
+# a Qt window and beside the same window with the mixer open, on a virtual X server and
+# through a PulseAudio server of its own.
 # Options go to bench_table: --runs N (default 21), --idle-seconds S (default 30),
-# --game PATH measures another build of the game.
+# --server-runs N (default 5) through the sound server, --game PATH measures another build.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh" build game bench
@@ -30,9 +31,30 @@ until [ -e "/tmp/.X11-unix/X$display" ]; do
     sleep 0.05
 done
 
+# A user's sound server of our own, with a null sink in the game's format whose monitor the
+# benchmark records: its home, configuration and runtime folder are ours, never the user's.
+pulse="$build/bench-pulse"
+rm -rf "$pulse"
+mkdir -p "$pulse"
+HOME="$pulse" XDG_RUNTIME_DIR="$pulse" XDG_CONFIG_HOME="$pulse" XDG_STATE_HOME="$pulse" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$pulse/no-bus" \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    -L "module-null-sink sink_name=null rate=22050 channels=2 format=s16le" \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
+    >"$pulse/server.log" 2>&1 &
+pulseaudio=$!
+trap 'kill "$xvfb" "$pulseaudio" 2>/dev/null || :' EXIT INT TERM
+tries=0
+until PULSE_SERVER="unix:$pulse/native" pactl info >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || { echo "pulseaudio did not start: $pulse/server.log" >&2; exit 1; }
+    sleep 0.05
+done
+
 work="$build/bench-work"
 rm -rf "$work"
 DISPLAY=":$display" "$build/bench/bench_table" \
     --game "$build/vovedad" --bare "$build/bench/bench_bare" --sound "$build/bench/bench_sound" \
-    --hook "$build/bench/libbenchhook.so" --sounds "$here/assets/sounds" --work "$work" "$@"
+    --hook "$build/bench/libbenchhook.so" --sounds "$here/assets/sounds" --work "$work" \
+    --pulse "$pulse/native" "$@"
 rm -rf "$work"
