@@ -823,8 +823,9 @@ int main(int argc, char **argv)
     std::printf("Vovedad + benchmarks, %s\n",
         qPrintable(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm")));
     std::printf("Machine: %s\n", Machine().c_str());
-    std::printf("Medians of %d interleaved runs; baselines: (a) a bare Qt window, (b) the same "
-                "with SDL2_mixer open and the seven sounds loaded.\n\n",
+    std::printf("Medians of %d interleaved runs; baselines: (a) a Qt window with the game's menu "
+                "bar and a line of text, (b) the same with SDL2_mixer open and the seven sounds "
+                "loaded.\n\n",
         o.runs);
     std::fflush(stdout);
 
@@ -1169,14 +1170,14 @@ int main(int argc, char **argv)
         const auto g = median("game" + std::to_string(n), &Samples::rssMb);
         const auto b = median("b", &Samples::rssMb);
         char aim[64];
-        std::snprintf(aim, sizeof aim, "≤ (b) + %.0f MB", 2 * double(files[n].size()) / 1048576);
+        std::snprintf(aim, sizeof aim, "≤ (b) + %.0f MiB", 2 * double(files[n].size()) / 1048576);
         char note[64] = "";
         if (g && b && n > 0)
             std::snprintf(note, sizeof note, "((b) + %.2f× the file)",
                 (*g - *b) / (double(files[n].size()) / 1048576));
         rows.push_back(
             { "peak memory, " + QLocale(QLocale::English).toString(n).toStdString() + " records", g,
-                b, "MB", "(b)", aim, true, note });
+                b, "MiB", "(b)", aim, true, note });
     }
     for (int n : { 0, 100000 }) {
         const std::string k = "game" + std::to_string(n);
