@@ -8,8 +8,11 @@
 
 #include <QtTest>
 
+#include <grp.h>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -340,17 +343,45 @@ void TstResultsFile::saveKeepsTheFilePermissions()
 
 void TstResultsFile::readOnlyFileIsNotReplaced()
 {
-    if (::geteuid() == 0)
-        QSKIP("root may write any file");
+    // Root may write any file, so as root the save runs as nobody, in a folder of its own that
+    // nobody owns, as a player's game folder is the player's.
+    const bool root = ::geteuid() == 0;
+    const passwd *nobody = root ? ::getpwnam("nobody") : nullptr;
+    if (root)
+        QVERIFY2(nobody, "no user nobody to drop to");
+    QVERIFY(QDir::current().mkdir("player"));
+    QVERIFY(QDir::setCurrent("player"));
     WriteAll(File, "old\r\n");
     QVERIFY(QFile::setPermissions(File, QFile::ReadOwner));
-    try {
-        AppendOnDisk(
-            File, SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
-        QFAIL("a read-only file was replaced");
-    } catch (const EFCreateError &e) {
-        QCOMPARE(e.Message(), QStringLiteral("Cannot create file Res.zub"));
+    if (root) {
+        QCOMPARE(::chmod(qPrintable(m_dir->path()), 0711), 0);
+        QCOMPARE(::chown(".", nobody->pw_uid, nobody->pw_gid), 0);
+        QCOMPARE(::chown(qPrintable(File), nobody->pw_uid, nobody->pw_gid), 0);
     }
+
+    // The save runs in a child, so the test process keeps its rights: 0 is the refusal the
+    // game shows, 1 a replaced file, 2 another error, 3 no rights dropped.
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        if (root
+            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0
+                || ::setuid(nobody->pw_uid) != 0 || ::setuid(0) == 0))
+            ::_exit(3);
+        try {
+            AppendOnDisk(
+                File, SummaryRecord(Friday, QString(), CountsLine(0, 0), DateLocale::English()));
+            ::_exit(1);
+        } catch (const EFCreateError &e) {
+            ::_exit(e.Message() == QStringLiteral("Cannot create file Res.zub") ? 0 : 2);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(ReadAll(File), QByteArray("old\r\n"));
 }
 
