@@ -217,6 +217,14 @@ bool TDiskFileSteps::Read(QByteArray &bytes)
         errno = EBADF;
         return false;
     }
+    // The size from the file server itself: a network file system may still hold the size the
+    // file had before another computer replaced it, and would end the read there.
+    struct statx fresh;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &fresh) != 0
+        && errno != ENOSYS && errno != EINVAL) {
+        CloseKeepingErrno(fd);
+        return false;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         CloseKeepingErrno(fd);

@@ -231,19 +231,20 @@ void TFolderLock::Release()
     struct stat held, named;
     const bool ours = ::fstat(m_fd, &held) == 0 && ::lstat(m_path.constData(), &named) == 0
         && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-    // Closed first: a network file system hides a removed file that is still open under a name
-    // of its own, which would stay in the folder until the close.
-    ::close(m_fd);
-    m_fd = -1;
+    // Removed while still open: sshfs hides a removed file that is open under a name of its
+    // own and removes that at the close, but a close that came just before the removal could
+    // leave it behind in the folder.
     if (ours)
         ::unlink(m_path.constData());
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 bool TFolderLock::RecoverStale(const QByteArray &path, const QByteArray &target)
 {
     const int fd = ::open(path.constData(), O_RDONLY | NoFollow);
     if (fd < 0)
-        return errno == ENOENT; // gone meanwhile: try again at once
+        return false; // gone meanwhile, most likely: the next try may have it
     struct stat st;
     QByteArray text(MaxHolderText, Qt::Uninitialized);
     const qsizetype got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
