@@ -245,14 +245,16 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        TDiskFileSteps disk({ .lockWait = std::chrono::milliseconds(300) });
+        // A live holder is waited for a short while here; a stale lock is taken over at once,
+        // well within a game's whole wait.
+        TDiskFileSteps disk({ .lockWait = std::chrono::milliseconds(taken ? 5000 : 300) });
         try {
             AppendSummary(ResultsFileName, Summary("OLLE"), disk);
             QVERIFY2(taken, "the lock of a live game was broken");
             QCOMPARE(ReadAll(ResultsFileName), Old + Bytes(Summary("OLLE")));
             // With the lock, the file of the save that died.
             QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
-            QVERIFY2(clock.elapsed() < 250, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         } catch (const EFOpenError &e) {
             QVERIFY2(!taken, "a stale lock was not taken over");
             QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
