@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -271,7 +272,11 @@ bool TFolderLock::IsStale(const QByteArray &target, const QByteArray &text, std:
         const qint64 pid = Field(text, "pid").toLongLong(&number);
         if (number && pid > 0) {
             const QByteArray start = StartOf(pid);
-            return start.isEmpty() || start != Field(text, "start");
+            // A /proc that hides other users' processes tells nothing: then only a pid that
+            // names no process at all is dead.
+            if (start.isEmpty())
+                return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+            return start != Field(text, "start");
         }
     }
     // Another computer, an earlier boot, or a lock not yet written: only its age tells. The
