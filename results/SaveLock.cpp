@@ -165,8 +165,10 @@ std::time_t FolderNow(const QByteArray &target)
         return 0;
     struct stat st;
     const bool known = ::fstat(fd, &st) == 0;
-    ::close(fd);
+    // Removed while open, as sshfs may leave a file removed just after its close hidden in the
+    // folder for good (see Release).
     ::unlink(probe.constData());
+    ::close(fd);
     return known ? st.st_mtime : 0;
 }
 
@@ -253,11 +255,12 @@ bool TFolderLock::RecoverStale(const QByteArray &path, const QByteArray &target)
         : -1;
     // A holder of this computer holds its advisory lock for as long as it lives.
     const bool heldHere = m_options.flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    text.resize(std::max<qsizetype>(got, 0));
+    // Still open while a stale one is removed (see Release).
+    const bool broken
+        = got >= 0 && !heldHere && IsStale(target, text, st.st_mtime) && Break(path, target, text);
     ::close(fd);
-    if (got < 0 || heldHere)
-        return false;
-    text.resize(got);
-    return IsStale(target, text, st.st_mtime) && Break(path, target, text);
+    return broken;
 }
 
 bool TFolderLock::IsStale(const QByteArray &target, const QByteArray &text, std::time_t mtime) const
@@ -297,14 +300,18 @@ bool TFolderLock::Break(const QByteArray &path, const QByteArray &target, const 
         = CreateExclusive(breaker, target, HolderText(m_token), [](int, int) { return 0; });
     if (fd < 0) {
         // A game killed while it broke a lock, which takes milliseconds, is judged as a holder.
+        const bool taken = IsTaken(errno, breaker);
         struct stat st;
         const QByteArray was = ReadSmall(breaker);
-        if (IsTaken(errno, breaker) && ::lstat(breaker.constData(), &st) == 0
-            && IsStale(target, was, st.st_mtime) && ReadSmall(breaker) == was)
+        if (taken && ::lstat(breaker.constData(), &st) == 0 && IsStale(target, was, st.st_mtime)
+            && ReadSmall(breaker) == was)
             ::unlink(breaker.constData());
         return false;
     }
-    const bool same = ReadSmall(path) == text;
+    const int lockFd = ::open(path.constData(), O_RDONLY | NoFollow);
+    QByteArray now(MaxHolderText, Qt::Uninitialized);
+    const bool same = lockFd >= 0 && Posix::ReadUpTo(lockFd, now.data(), now.size()) == text.size()
+        && now.left(text.size()) == text;
     if (same) {
         // Its temporary file first: should this game die in between, the lock still tells.
         const QByteArray token = Field(text, "token");
@@ -312,8 +319,10 @@ bool TFolderLock::Break(const QByteArray &path, const QByteArray &target, const 
             ::unlink(QFile::encodeName(TempFileOf(QFile::decodeName(target), token)).constData());
         ::unlink(path.constData());
     }
-    ::close(fd);
+    if (lockFd >= 0)
+        ::close(lockFd);
     ::unlink(breaker.constData());
+    ::close(fd);
     return same;
 }
 
