@@ -294,6 +294,25 @@ QByteArray RunOn(const QByteArray &display, const QString &program, const QStrin
     return process.readAllStandardOutput().trimmed();
 }
 
+/// The game's error box on display, or empty while none is shown: a window named as the
+/// program (not as its main window, which xdotool's search does not tell apart by case), larger
+/// than the toolkit's hidden leader window of that name.
+QByteArray ErrorBoxOn(const QByteArray &display)
+{
+    const QByteArray ids
+        = RunOn(display, "xdotool", { "search", "--onlyvisible", "--name", "^Vovedad \\+$" });
+    for (const QByteArray &id : ids.split('\n')) {
+        if (RunOn(display, "xdotool", { "getwindowname", id }) != "Vovedad +")
+            continue;
+        const QByteArray geometry
+            = RunOn(display, "xdotool", { "getwindowgeometry", "--shell", id });
+        for (const QByteArray &line : geometry.split('\n'))
+            if (line.startsWith("WIDTH=") && line.mid(6).toInt() > 10)
+                return id;
+    }
+    return {};
+}
+
 /// xsm, the X session manager, on a display of its own, with openbox and the game as the
 /// session's clients, driven with the mouse and keyboard as a user drives it.
 class XsmSession
@@ -480,10 +499,10 @@ public:
         return done();
     }
     /// Asks the client to save itself, as at a logout (shutdown) or a checkpoint.
-    void saveYourself(int saveType, bool shutdown)
+    void saveYourself(int saveType, bool shutdown, int interactStyle = SmInteractStyleNone)
     {
         saved = false;
-        SmsSaveYourself(m_sms, saveType, shutdown, SmInteractStyleNone, False);
+        SmsSaveYourself(m_sms, saveType, shutdown, interactStyle, False);
     }
     void die() { SmsDie(m_sms); }
 
@@ -492,6 +511,7 @@ public:
     bool saved = false; ///< the client said it is done saving
     bool savedWell = false; ///< and that it succeeded
     bool gone = false; ///< the client closed its connection
+    bool cancelled = false; ///< the client asked, after interacting, to cancel the shutdown
     int restartHint = -1;
 
 private:
@@ -519,7 +539,8 @@ private:
         };
         callbacks->interact_request.callback
             = [](SmsConn sms, SmPointer, int) { SmsInteract(sms); };
-        callbacks->interact_done.callback = [](SmsConn, SmPointer, Bool) {};
+        callbacks->interact_done.callback
+            = [](SmsConn, SmPointer, Bool cancel) { s_current->cancelled = cancel; };
         callbacks->save_yourself_request.callback
             = [](SmsConn, SmPointer, int, Bool, int, Bool, Bool) {};
         callbacks->save_yourself_phase2_request.callback
@@ -929,8 +950,7 @@ private slots:
         clock.restart();
         QByteArray box;
         while (box.isEmpty() && clock.elapsed() < 10000)
-            box = RunOn(session.display.name, "xdotool",
-                { "search", "--onlyvisible", "--name", "^Vovedad \\+$" });
+            box = ErrorBoxOn(session.display.name);
         QVERIFY2(!box.isEmpty(), "no error box");
         QVERIFY(!Ended(pid));
 
@@ -940,6 +960,68 @@ private slots:
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(folder.parked().size(), 1);
         QVERIFY(QFileInfo(results).isDir());
+    }
+
+    void logoutWhoseSaveFailsParksOrAsksAndCancels_data()
+    {
+        QTest::addColumn<bool>("mayInteract");
+        QTest::newRow("no interaction") << false;
+        QTest::newRow("errors may be shown") << true;
+    }
+    void logoutWhoseSaveFailsParksOrAsksAndCancels()
+    {
+        QFETCH(bool, mayInteract);
+        VirtualDisplay display;
+        if (display.name.isEmpty())
+            QSKIP("no Xvfb (package xvfb)");
+        FakeSessionManager manager;
+        GameFolder folder;
+        QProcessEnvironment env;
+        env.insert("SESSION_MANAGER", QString::fromLatin1(manager.networkIds));
+        env.insert("ICEAUTHORITY", folder.dir.filePath("no-iceauthority"));
+        QProcess game;
+        folder.start(game, "xcb", display.name, env, false);
+        QVERIFY(manager.serve([&] { return manager.registered && manager.saved; }));
+        QVERIFY(manager.serve([&] { return Catches(game.processId(), SIGTERM); }));
+        QVERIFY(display.waitForMainWindow());
+        const QString results = folder.dir.filePath(ResultsFileName);
+        QVERIFY(QFile::remove(results));
+        QVERIFY(QDir().mkdir(results));
+
+        manager.saveYourself(
+            SmSaveBoth, true, mayInteract ? SmInteractStyleErrors : SmInteractStyleNone);
+        if (!mayInteract) {
+            QVERIFY(manager.serve([&] { return manager.saved; }));
+            QVERIFY(manager.savedWell);
+            QVERIFY(game.waitForFinished(10000));
+            QCOMPARE(folder.parked().size(), 1);
+            return;
+        }
+        // The box says what failed; the player closes it, and the logout is called off.
+        bool clicked = false;
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        QVERIFY(manager.serve([&] {
+            // Until the box is gone: a click that came before the box could take it is lost.
+            const QByteArray box = ErrorBoxOn(display.name);
+            if (!box.isEmpty() && sinceClick.elapsed() > 300) {
+                // The player clicks its OK button, at the box's lower right.
+                RunOn(display.name, "xdotool",
+                    { "mousemove", "--window", box, "176", "61", "click", "1" });
+                clicked = true;
+                sinceClick.restart();
+            }
+            return manager.saved;
+        }));
+        QVERIFY(clicked);
+        QVERIFY(!manager.savedWell);
+        QVERIFY(manager.cancelled);
+        QCOMPARE(game.state(), QProcess::Running);
+        QVERIFY(folder.parked().isEmpty());
+        QVERIFY(QFileInfo(results).isDir());
+        QCOMPARE(::kill(pid_t(game.processId()), SIGTERM), 0);
+        QVERIFY(game.waitForFinished(10000));
+        QCOMPARE(folder.parked().size(), 1);
     }
 
     void logoutEndsTheGameThroughTheSessionManager_data()
