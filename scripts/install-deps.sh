@@ -9,11 +9,16 @@ for list in "$@"; do
     wanted="$wanted $(sed -e 's/#.*//' "$here/deps/$list.txt")"
 done
 
+# One query for the lot: a query a package costs some 20 ms, which ./run.sh would pay before
+# every start. Packages dpkg does not know are left out of its answer, and so are missing too.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' $wanted 2>/dev/null \
+    | awk '$3 == "ok" && $4 == "installed" { printf "%s ", $1 }')"
 missing=""
 for pkg in $wanted; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
-        missing="$missing $pkg"
-    fi
+    case "$installed" in
+    *" $pkg "*) ;;
+    *) missing="$missing $pkg" ;;
+    esac
 done
 [ -z "$missing" ] && exit 0
 
