@@ -11,5 +11,5 @@ set(VOVEDAD_ROOMS
     "ui: app assets exercise results sound"
     "platform: app exercise results sound"
     "testing: app results sound"
-    "viewer: results"
+    "viewer: app assets results"
 )

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/SwedishToolkit.h"
+#include "assets/Pictures.h"
 #include "viewer/Command.h"
+#include "viewer/Source.h"
+#include "viewer/ViewerWindow.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QStringList>
 
 #include <cstdio>
@@ -29,6 +35,15 @@ int main(int argc, char *argv[])
     case TCommand::Action::Window:
         break;
     }
-    std::fputs("vovedad-resultat: the window comes in the next step\n", stderr);
-    return 1;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vovedad + resultat"));
+    QApplication::setApplicationVersion(QStringLiteral(VOVEDAD_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(VIEWER_APP_ID));
+    QApplication::setWindowIcon(QIcon(Pictures::iconPath()));
+    LoadSwedishToolkitTexts(app);
+    TViewerWindow window;
+    window.Open(command.file.isEmpty() ? DefaultResultsPath() : command.file);
+    window.show();
+    return QApplication::exec();
 }

@@ -22,3 +22,13 @@ QString ShareText(qint64 right, qint64 wrong)
     // Swedish writes a space before the per cent sign; a no-break one keeps them together.
     return QString::number(percent) + QStringLiteral("\u00A0%");
 }
+
+QString NameText(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("(utan namn)") : name;
+}
+
+QString NumberText(qint64 n)
+{
+    return QLocale(QLocale::Swedish, QLocale::Sweden).toString(n);
+}

@@ -9,3 +9,7 @@
 QString SkippedLinesText(qsizetype lines);
 /// "85 %", or "–" for a game without answers.
 QString ShareText(qint64 right, qint64 wrong);
+/// A child's name as the view shows it: "(utan namn)" for a game played without one.
+QString NameText(const QString &name);
+/// A count as Swedish writes it: 1 000 000.
+QString NumberText(qint64 n);
