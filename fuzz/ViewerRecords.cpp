@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as the results file the view reads: reading never fails or hangs, it finds the
 // records that the record rules, written out again here from their words, find, skipping the
-// same lines; every record written back is its lines byte for byte, and the CSV has one valid
-// UTF-8 row per record.
+// same lines; every record written back is its lines byte for byte, and the CSV is the rows
+// RFC 4180 makes of them.
 
 #include "fuzz/Fail.h"
 #include "results/Cp1252.h"
@@ -110,7 +110,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (again.Count() != file.Count() || again.SkippedLines() != 0)
         Fail(Shown(bytes.toStdString()) + ": its records alone read otherwise");
 
+    // The CSV, from the words of RFC 4180: a field with the separator, a quote or a line end is
+    // quoted, and its quotes doubled.
+    const auto field = [](const QString &text) {
+        if (!text.contains(';') && !text.contains('"') && !text.contains('\r')
+            && !text.contains('\n'))
+            return text;
+        return '"' + QString(text).replace("\"", "\"\"") + '"';
+    };
+    QString reference = QStringLiteral("\uFEFFDatum;Namn;Rätt;Fel\r\n");
+    for (const TExpected &e : expected)
+        reference += field(e.date) + ';' + field(e.name) + ';' + QString::number(e.right) + ';'
+            + QString::number(e.wrong) + "\r\n";
     const QByteArray csv = CsvOf(file);
+    if (csv != reference.toUtf8())
+        Fail(Shown(bytes.toStdString()) + ": the CSV is " + Shown(csv.toStdString()));
     const QByteArray bom("\xEF\xBB\xBF");
     if (!csv.startsWith(bom) || QString::fromUtf8(csv.sliced(3)).toUtf8() != csv.sliced(3))
         Fail(Shown(bytes.toStdString()) + ": the CSV is not valid UTF-8");

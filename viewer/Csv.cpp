@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -49,22 +50,39 @@ bool NeedsQuotes(QByteArrayView field)
     return false;
 }
 
-void AppendField(QByteArray &out, QByteArrayView cp1252)
+// The writers below put bytes at p and return the end; the caller has made room for three bytes
+// a byte of input (the longest UTF-8 form, and more than a doubled quote) and two quotes.
+
+char *PutUtf8(char *p, QByteArrayView cp1252)
 {
-    if (!NeedsQuotes(cp1252)) {
-        AppendUtf8(out, cp1252);
-        return;
+    const TUtf8Table &table = Utf8Table();
+    for (const char c : cp1252) {
+        const auto b = std::size_t(static_cast<unsigned char>(c));
+        if (b < 0x80) {
+            *p++ = c;
+        } else {
+            for (int k = 0; k < table.length[b]; ++k)
+                *p++ = table.bytes[b][std::size_t(k)];
+        }
     }
-    out.append('"');
-    for (qsizetype i = 0; i < cp1252.size(); ++i) {
-        if (cp1252[i] == '"')
-            out.append('"');
-        AppendUtf8(out, cp1252.sliced(i, 1));
-    }
-    out.append('"');
+    return p;
 }
 
-void AppendNumber(QByteArray &out, int n)
+char *PutField(char *p, QByteArrayView cp1252)
+{
+    if (!NeedsQuotes(cp1252))
+        return PutUtf8(p, cp1252);
+    *p++ = '"';
+    for (qsizetype i = 0; i < cp1252.size(); ++i) {
+        if (cp1252[i] == '"')
+            *p++ = '"';
+        p = PutUtf8(p, cp1252.sliced(i, 1));
+    }
+    *p++ = '"';
+    return p;
+}
+
+char *PutNumber(char *p, int n)
 {
     char digits[16];
     int k = 0;
@@ -73,40 +91,40 @@ void AppendNumber(QByteArray &out, int n)
         n /= 10;
     } while (n > 0);
     while (k > 0)
-        out.append(digits[--k]);
+        *p++ = digits[--k];
+    return p;
+}
+
+/// Room for a record's row: its texts at their longest, two counts of ten digits, three
+/// separators and CR LF.
+constexpr qsizetype RowRoom(const TRecord &r)
+{
+    return 3 * (r.dateLength + r.nameLength) + 4 + 20 + 3 + 2;
 }
 
 } // namespace
 
-void AppendUtf8(QByteArray &out, QByteArrayView cp1252)
-{
-    const TUtf8Table &table = Utf8Table();
-    for (const char c : cp1252) {
-        const auto b = std::size_t(static_cast<unsigned char>(c));
-        if (b < 0x80)
-            out.append(c);
-        else
-            out.append(table.bytes[b].data(), table.length[b]);
-    }
-}
-
 QByteArray CsvOf(const TRecords &records)
 {
-    QByteArray out;
-    // Dates and names are short; this is seldom outgrown.
-    out.reserve(64 + records.Count() * 32);
-    out.append(Bom);
-    out.append(QStringLiteral("Datum;Namn;Rätt;Fel\r\n").toUtf8());
+    const QByteArray header = Bom + QStringLiteral("Datum;Namn;Rätt;Fel\r\n").toUtf8();
+    qsizetype room = header.size();
+    for (const TRecord &r : records.Records())
+        room += RowRoom(r);
+    // One allocation and a pointer: appending byte by byte took as long as reading the file.
+    QByteArray out(room, Qt::Uninitialized);
+    char *p = std::copy(header.begin(), header.end(), out.data());
     for (const TRecord &r : records.Records()) {
-        AppendField(out, records.Date(r));
-        out.append(Separator);
-        AppendField(out, records.Name(r));
-        out.append(Separator);
-        AppendNumber(out, r.right);
-        out.append(Separator);
-        AppendNumber(out, r.wrong);
-        out.append("\r\n", 2);
+        p = PutField(p, records.Date(r));
+        *p++ = Separator;
+        p = PutField(p, records.Name(r));
+        *p++ = Separator;
+        p = PutNumber(p, r.right);
+        *p++ = Separator;
+        p = PutNumber(p, r.wrong);
+        *p++ = '\r';
+        *p++ = '\n';
     }
+    out.truncate(p - out.constData());
     return out;
 }
 

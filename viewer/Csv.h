@@ -13,9 +13,6 @@ class TRecords;
 
 QByteArray CsvOf(const TRecords &records);
 
-/// Windows-1252 bytes as UTF-8, as FromCp1252(bytes).toUtf8() gives them, without the detour.
-void AppendUtf8(QByteArray &out, QByteArrayView cp1252);
-
 /// Writes CsvOf(records) to out, whole or not at all. Throws TViewError, also when out is the
 /// results file source itself, which is never written.
 void SaveCsv(const TRecords &records, const QString &out, const QString &source);
