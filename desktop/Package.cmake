@@ -13,7 +13,9 @@ types a name, then solves one problem after another: the two numbers are
 shown as numerals and as coloured dots, and the answer's dots are already
 there, so a child who cannot add yet can count. Eighteen right answers win
 an ice cream, eaten bite by bite. The results of every game are kept in the
-player's game folder. The game's texts are in Swedish.")
+player's game folder, and vovedad-resultat shows them to parents and
+teachers as a chart and a table per child, and exports them as CSV or PDF.
+The game's texts are in Swedish.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 

@@ -11,9 +11,11 @@ id=org.example.vovedad
 
 work=$(mktemp -d)
 game_pid=
+viewer_pid=
 xvfb_pid=
 cleanup() {
     [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
+    [ -z "$viewer_pid" ] || kill "$viewer_pid" 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -71,6 +73,22 @@ fi
 grep -qx "Exec=vovedad" "$desktop" || fail "the menu entry does not start vovedad"
 grep -qx "Icon=$id" "$desktop" || fail "the menu entry's icon is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo does not name $id.desktop"
+
+# --- the results view ------------------------------------------------------------------
+[ -f "$prefix/bin/vovedad-resultat" ] && [ -x "$prefix/bin/vovedad-resultat" ] \
+    || fail "bin/vovedad-resultat is not an installed program"
+viewer_desktop="$prefix/share/applications/$id.resultat.desktop"
+desktop-file-validate "$viewer_desktop" | grep -v ': hint: ' || true
+desktop-file-validate "$viewer_desktop" >/dev/null 2>&1 \
+    || fail "desktop-file-validate rejects the results view's menu entry"
+grep -qx "Name=Vovedad + resultat" "$viewer_desktop" || fail "the results view's menu entry is not named Vovedad + resultat"
+grep -qx "Exec=vovedad-resultat %f" "$viewer_desktop" || fail "the results view's menu entry does not start vovedad-resultat"
+grep -qx "Icon=$id" "$viewer_desktop" || fail "the results view's menu entry does not show the game's icon"
+grep -q "^Categories=\(.*;\)\?Education;" "$viewer_desktop" || fail "the results view is not under Education"
+gzip -t "$prefix/share/man/man1/vovedad-resultat.1.gz" 2>/dev/null || fail "no compressed manual page in man1"
+zcat "$prefix/share/man/man1/vovedad-resultat.1.gz" 2>/dev/null | grep -q '^\.TH VOVEDAD-RESULTAT 1' \
+    || fail "the manual page is not vovedad-resultat(1)"
+grep -q "<binary>vovedad-resultat</binary>" "$metainfo" || fail "the metainfo does not name vovedad-resultat"
 
 # --- the launcher, started from another folder ------------------------------------------
 mkdir -p "$work/elsewhere" "$work/home"
@@ -151,6 +169,23 @@ if xvfb=$(command -v Xvfb) && command -v xwininfo >/dev/null; then
     stop
     [ "$game_status" -eq 0 ] || fail "the game ended with $game_status: $(cat "$work/game.log")"
     [ "$(records "$folder/Res.zub")" -eq 1 ] || fail "the game's record is not in the game folder"
+
+    # The results view, from another folder, opens the game folder's file in a window.
+    cp "$folder/Res.zub" "$work/results"
+    (cd "$work/elsewhere" && exec env -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME="$data" \
+        QT_QPA_PLATFORM=xcb DISPLAY="$display" "$prefix/bin/vovedad-resultat") >"$work/viewer.log" 2>&1 &
+    viewer_pid=$!
+    for _ in $(seq 100); do
+        windows=$(DISPLAY="$display" xwininfo -root -tree)
+        echo "$windows" | grep -q 'Res.zub .* Vovedad + resultat": ("vovedad-resultat" ' && break
+        sleep 0.1
+    done
+    echo "$windows" | grep -q 'Res.zub .* Vovedad + resultat": ("vovedad-resultat" ' \
+        || fail "no results view window: $windows $(cat "$work/viewer.log")"
+    kill "$viewer_pid" 2>/dev/null || true
+    wait "$viewer_pid" 2>/dev/null || true
+    viewer_pid=
+    cmp -s "$work/results" "$folder/Res.zub" || fail "the results view changed Res.zub"
 else
     fail "Xvfb and xwininfo are needed (deps/test.txt)"
 fi
@@ -167,6 +202,17 @@ stop
 cmp -s -n "$(wc -c <"$work/results")" "$work/results" "$folder/Res.zub" \
     && [ "$(records "$folder/Res.zub")" -eq 2 ] || fail "the record did not follow the earlier one"
 expect_sounds_in "$folder"
+
+# The installed results view exports the game folder's two games without a window.
+cp "$folder/Res.zub" "$work/results"
+if env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME="$data" \
+    "$prefix/bin/vovedad-resultat" --csv "$work/resultat.csv" 2>"$work/csv.log"; then
+    [ "$(wc -l <"$work/resultat.csv")" -eq 3 ] && grep -q '^2026-12-22;LISA;18;2' "$work/resultat.csv" \
+        || fail "the CSV export is not the game folder's two games: $(cat "$work/resultat.csv")"
+else
+    fail "vovedad-resultat --csv failed: $(cat "$work/csv.log")"
+fi
+cmp -s "$work/results" "$folder/Res.zub" || fail "the CSV export changed Res.zub"
 
 # Without XDG_DATA_HOME, and with a relative one (which is not valid), the game folder is in
 # the home folder.
