@@ -80,6 +80,8 @@ struct Options
 {
     std::string game, bare, sound, hook, sounds, work;
     std::string pulse; ///< a PulseAudio server's socket: the sound through it is measured too
+    std::string viewer; ///< the results view, measured when given
+    bool viewerOnly = false; ///< only the results view's rows (and the baselines they need)
     int runs = 21;
     int serverRuns = 5;
     int idleSeconds = 30;
@@ -107,6 +109,10 @@ Options Parse(int argc, char **argv)
             o.pulse = value;
         else if (key == "--server-runs")
             o.serverRuns = std::max(1, std::atoi(value.c_str()));
+        else if (key == "--viewer")
+            o.viewer = value;
+        else if (key == "--only")
+            o.viewerOnly = value == "viewer";
         else if (key == "--runs")
             o.runs = std::max(1, std::atoi(value.c_str()));
         else if (key == "--idle-seconds")
@@ -119,7 +125,9 @@ Options Parse(int argc, char **argv)
     if (o.game.empty() || o.bare.empty() || o.sound.empty() || o.hook.empty() || o.sounds.empty()
         || o.work.empty())
         Fail("usage: bench_table --game G --bare A --sound B --hook H --sounds DIR --work DIR "
-             "[--runs N] [--idle-seconds S]");
+             "[--runs N] [--idle-seconds S] [--viewer V [--only viewer]]");
+    if (o.viewerOnly && o.viewer.empty())
+        Fail("--only viewer needs --viewer");
     return o;
 }
 
@@ -470,6 +478,37 @@ private:
     int m_pidfd = -1;
     std::string m_pending;
 };
+
+/// Runs args to their end in dir with standard output into out; the wall time in ms.
+double TimedRun(const std::vector<std::string> &args, const std::string &out)
+{
+    std::vector<std::string> copy = args;
+    std::vector<char *> argv;
+    for (std::string &a : copy)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const Ns start = Now();
+    const pid_t pid = fork();
+    if (pid < 0)
+        Fail("cannot fork");
+    if (pid == 0) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int devnull = open("/dev/null", O_RDWR);
+        if (fd < 0 || devnull < 0)
+            _exit(126);
+        dup2(devnull, 0);
+        dup2(fd, 1);
+        dup2(devnull, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const Ns end = Now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail(args[0] + " failed");
+    return Ms(end - start);
+}
 
 /// Waits for X events, reports and ends of the children until done() or the deadline.
 void Pump(
@@ -838,6 +877,14 @@ int main(int argc, char **argv)
     std::map<int, QByteArray> files;
     for (int n : sizes)
         files[n] = ResultsOf(n);
+    // The results view at a handful of games and at a million; it opens the file it is given.
+    const std::vector<int> viewerSizes { 10, 1000000 };
+    files[10] = ResultsOf(10);
+    std::map<int, Folder> viewerFolders;
+    if (!o.viewer.empty())
+        for (int n : viewerSizes)
+            viewerFolders[n] = MakeFolder(o, QStringLiteral("viewer-%1").arg(n), &files[n]);
+    const Program viewer { o.viewer, { ResultsFileName.toStdString() }, "dummy", {} };
     const Folder bareFolder = MakeFolder(o, "bare", nullptr);
     const Folder soundFolder = MakeFolder(o, "sound", nullptr);
     std::map<int, Folder> gameFolders;
@@ -884,15 +931,63 @@ int main(int argc, char **argv)
         // The first round warms the caches and is not counted.
         once("a", bare, bareFolder);
         once("b", sound, soundFolder);
-        for (int n : sizes)
-            once("game" + std::to_string(n), game, gameFolders[n]);
-        once("b no card", soundNoCard, soundFolder);
-        once("game0 no card", gameNoCard, gameFolders[0]);
+        if (!o.viewerOnly) {
+            for (int n : sizes)
+                once("game" + std::to_string(n), game, gameFolders[n]);
+            once("b no card", soundNoCard, soundFolder);
+            once("game0 no card", gameNoCard, gameFolders[0]);
+        }
+        if (!o.viewer.empty())
+            for (int n : viewerSizes)
+                once("viewer" + std::to_string(n), viewer, viewerFolders[n]);
         if (round == 0)
             samples.clear();
         std::fprintf(stderr, "\rstart-up and exit: %d of %d", round, o.runs);
     }
     std::fprintf(stderr, "\n");
+
+    // The results view's CSV of a million games beside iconv's plain conversion of the file.
+    std::vector<double> csvMs, iconvMs;
+    if (!o.viewer.empty()) {
+        const std::string million
+            = (viewerFolders[1000000].path + "/" + ResultsFileName).toStdString();
+        const std::string work = o.work + "/";
+        for (int i = 0; i <= o.runs; ++i) {
+            const double csv
+                = TimedRun({ o.viewer, "--csv", work + "out.csv", million }, "/dev/null");
+            const double iconv = TimedRun(
+                { "iconv", "-f", "WINDOWS-1252", "-t", "UTF-8", million }, work + "out.txt");
+            if (i > 0) {
+                csvMs.push_back(csv);
+                iconvMs.push_back(iconv);
+            }
+        }
+        QFile::remove(QString::fromStdString(work + "out.csv"));
+        QFile::remove(QString::fromStdString(work + "out.txt"));
+    }
+    const auto median
+        = [&](const std::string &key, auto member) { return Median(samples[key].*member); };
+    std::vector<Row> viewerRows;
+    if (!o.viewer.empty()) {
+        const auto few = median("viewer10", &Samples::startMs);
+        const auto many = median("viewer1000000", &Samples::startMs);
+        viewerRows.push_back({ "results view: start to first frame, 10 records", few,
+            median("b", &Samples::startMs), "ms", "(b)", "", true, "" });
+        char note[64] = "";
+        if (few && many)
+            std::snprintf(note, sizeof note, "(+%.0f ms)", *many - *few);
+        viewerRows.push_back({ "results view: start to first frame, 1,000,000 records", many, few,
+            "ms", "10 records", "≤ 10 records + 1000 ms", true, note });
+        viewerRows.push_back({ "results view: peak memory, 1,000,000 records",
+            median("viewer1000000", &Samples::rssMb), median("viewer10", &Samples::rssMb), "MB",
+            "10 records", "", true, "" });
+        viewerRows.push_back({ "results view: --csv, 1,000,000 records", Median(csvMs),
+            Median(iconvMs), "ms", "iconv", "≤ 3×", true, "" });
+    }
+    if (o.viewerOnly) {
+        Print(viewerRows);
+        return 0;
+    }
 
     // Idle and sound: games and sound baselines side by side, alternately started.
     std::vector<std::unique_ptr<Child>> idle;
@@ -1151,8 +1246,6 @@ int main(int argc, char **argv)
     }
 
     // The table.
-    const auto median
-        = [&](const std::string &key, auto member) { return Median(samples[key].*member); };
     std::vector<Row> rows;
     for (int n : sizes) {
         rows.push_back({ "start to first frame, "
@@ -1245,6 +1338,7 @@ int main(int argc, char **argv)
     }
     rows.push_back({ "append and sync one record, 100,000 records", Median(appendMs), copy, "ms",
         "durable copy", "", true, "" });
+    rows.insert(rows.end(), viewerRows.begin(), viewerRows.end());
     Print(rows);
     return 0;
 }

@@ -3,7 +3,8 @@
 # a Qt window and beside the same window with the mixer open, on a virtual X server and
 # through a PulseAudio server of its own.
 # Options go to bench_table: --runs N (default 21), --idle-seconds S (default 30),
-# --server-runs N (default 5) through the sound server, --game PATH measures another build.
+# --server-runs N (default 5) through the sound server, --game PATH measures another build,
+# --only viewer only the results view.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh" build game bench
@@ -13,7 +14,7 @@ if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc)" \
-    --target vovedad bench_table bench_bare bench_sound benchhook
+    --target vovedad vovedad-resultat bench_table bench_bare bench_sound benchhook
 
 # A server of our own on a free display, without a window manager, so that nothing but the
 # programs measured draws or moves windows.
@@ -56,5 +57,5 @@ rm -rf "$work"
 DISPLAY=":$display" "$build/bench/bench_table" \
     --game "$build/vovedad" --bare "$build/bench/bench_bare" --sound "$build/bench/bench_sound" \
     --hook "$build/bench/libbenchhook.so" --sounds "$here/assets/sounds" --work "$work" \
-    --pulse "$pulse/native" "$@"
+    --pulse "$pulse/native" --viewer "$build/viewer/vovedad-resultat" "$@"
 rm -rf "$work"
