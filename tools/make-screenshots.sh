@@ -2,7 +2,7 @@
 # Takes the README's screenshots of the main window into docs/screenshots/: the whole virtual
 # screen, with the openbox window manager's frame, as the game opens at 1024 x 768, 640 x 480,
 # 1920 x 1080, 1280 x 800 and 1600 x 900, and after a full round at 800 x 600.
-# Run from anywhere:  tools/make-screenshots.sh
+# Then the results view's. Run from anywhere:  tools/make-screenshots.sh [--view-only]
 # Needs the packages of deps/test.txt (xvfb, openbox); SCREENSHOTS_BUILD names another build
 # folder for the program.
 set -eu
@@ -26,9 +26,32 @@ shoot() { # SIZE MODE NAME
         sh "$here/tests/on-desktop.sh" "$1" "$build/tools/screenshots" "$2" "$out/$3")
     echo "$3: $1, $2"
 }
-shoot 800x600 round main-window.png
-shoot 1024x768 start fit-1024.png
-shoot 640x480 start fit-640.png
-shoot 1920x1080 start fit-1920.png
-shoot 1280x800 start fit-1280x800.png
-shoot 1600x900 start fit-1600x900.png
+if [ "${1:-}" != --view-only ]; then
+    shoot 800x600 round main-window.png
+    shoot 1024x768 start fit-1024.png
+    shoot 640x480 start fit-640.png
+    shoot 1920x1080 start fit-1920.png
+    shoot 1280x800 start fit-1280x800.png
+    shoot 1600x900 start fit-1600x900.png
+fi
+
+# The results view on a made-up class's month (tools/demo-results.sh), at 1280 x 800: all the
+# children, then the first child chosen from the keyboard. Needs import (imagemagick,
+# deps/assets.txt) and xdotool.
+cmake --build "$build" --target vovedad-resultat
+sh "$here/tools/demo-results.sh" > "$game/Res.zub"
+view() { # KEYS NAME
+    sh "$here/tests/on-desktop.sh" 1280x800 sh -c '
+        "$1" "$2" & pid=$!
+        for _ in $(seq 100); do
+            xwininfo -root -tree | grep -q "Vovedad + resultat\": (\"vovedad-resultat\"" && break
+            sleep 0.1
+        done
+        sleep 1
+        [ -z "$3" ] || { xdotool key $3; sleep 0.5; }
+        import -window root "$4"
+        kill $pid' sh "$build/viewer/vovedad-resultat" "$game/Res.zub" "$1" "$out/$2"
+    echo "$2: 1280x800, the results view"
+}
+view "" results-view.png
+view Down results-child.png
