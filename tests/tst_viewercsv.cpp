@@ -102,6 +102,8 @@ private slots:
     void aFileThatCannotBeReadIsAnErrorAndWritesNothing();
     void theResultsFileItselfIsNeverWritten();
     void anOutputThatCannotBeWrittenIsAnError();
+    void aWrongCommandLineIsRefusedWithTheUsage_data();
+    void aWrongCommandLineIsRefusedWithTheUsage();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -185,6 +187,26 @@ void TstViewerCsv::anOutputThatCannotBeWrittenIsAnError()
     const TRun run = RunCsv({ out, m_results });
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(out), qPrintable(run.err));
+}
+
+void TstViewerCsv::aWrongCommandLineIsRefusedWithTheUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no output") << QStringList {} << "--csv behöver en fil";
+    QTest::newRow("two files") << QStringList { "ut.csv", "a.zub", "b.zub" }
+                               << "bara en resultatfil";
+    QTest::newRow("unknown option") << QStringList { "ut.csv", "--tyst" } << "okänt val --tyst";
+}
+
+void TstViewerCsv::aWrongCommandLineIsRefusedWithTheUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, why);
+    const TRun run = RunCsv(arguments);
+    QCOMPARE(run.code, 2);
+    QVERIFY2(run.err.contains(why) && run.err.contains("Användning:"), qPrintable(run.err));
+    QCOMPARE(Bytes(m_results), Fixture);
 }
 
 QTEST_GUILESS_MAIN(TstViewerCsv)

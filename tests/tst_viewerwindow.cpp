@@ -6,6 +6,7 @@
 #include "results/Strings.h"
 #include "viewer/Chart.h"
 #include "viewer/Csv.h"
+#include "viewer/Source.h"
 #include "viewer/ViewerWindow.h"
 
 #include <QLabel>
@@ -87,6 +88,7 @@ private slots:
     void choosingAChildShowsItsGames();
     void aGameSavedBesideTheViewIsShownWithinSeconds();
     void aMissingFileIsAMessageUntilTheFileComes();
+    void beforeTheFirstGameTheGameFolderIsNamed();
     void exportsWriteTheirFilesAndNeverTheResults();
     void aFailedExportIsTold();
 
@@ -217,6 +219,16 @@ void TstViewerWindow::aMissingFileIsAMessageUntilTheFileComes()
     QVERIFY(QFile::copy(m_path, path));
     QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 1, 3000);
     QCOMPARE(m_window->Records().Count(), 4);
+}
+
+void TstViewerWindow::beforeTheFirstGameTheGameFolderIsNamed()
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->filePath("data")));
+    m_window->Open(DefaultResultsPath());
+    qunsetenv("XDG_DATA_HOME");
+    const QString text = m_window->findChild<QLabel *>("meddelande")->text();
+    QVERIFY2(text.contains("Inga spel är sparade ännu") && text.contains(m_dir->filePath("data")),
+        qPrintable(text));
 }
 
 void TstViewerWindow::exportsWriteTheirFilesAndNeverTheResults()

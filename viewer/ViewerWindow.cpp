@@ -213,7 +213,13 @@ void TViewerWindow::Reload()
             m_status->setText(error.Message());
             return;
         }
-        ShowProblem(error.Message());
+        // Before the first game nothing has made the game folder's file yet: no fault.
+        const bool noGameYet = m_path == QFileInfo(DefaultResultsPath()).absoluteFilePath()
+            && !QFileInfo(m_path).exists() && !QFileInfo(m_path).isSymLink();
+        ShowProblem(noGameYet ? QStringLiteral("Inga spel är sparade ännu. Resultaten sparas i %1 "
+                                               "när ett barn har spelat Vovedad +.")
+                                    .arg(QDir::toNativeSeparators(m_path))
+                              : error.Message());
         return;
     }
     if (m_loaded && bytes == m_records.Bytes())
