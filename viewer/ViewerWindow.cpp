@@ -193,8 +193,15 @@ void TViewerWindow::Open(const QString &path)
 {
     m_path = QFileInfo(path).absoluteFilePath();
     m_loaded = false;
-    m_records = {};
+    // Nothing may point into the records of the file before.
+    m_chart->Show({});
+    m_games->Show(nullptr, nullptr);
+    {
+        const QSignalBlocker block(m_childList);
+        m_childList->clear();
+    }
     m_children.clear();
+    m_records = {};
     setWindowTitle(QStringLiteral("%1 – Vovedad + resultat").arg(QFileInfo(m_path).fileName()));
     Reload();
 }
@@ -224,9 +231,12 @@ void TViewerWindow::Reload()
     }
     if (m_loaded && bytes == m_records.Bytes())
         return;
+    // The child chosen stays chosen when the file grows. Its name is taken before the old
+    // records go: the children's names point into them.
+    const std::optional<QByteArray> chosen = ChosenName();
     m_records = TRecords::Read(std::move(bytes));
     m_loaded = true;
-    ShowRecords();
+    ShowRecords(chosen);
 }
 
 void TViewerWindow::Watch()
@@ -258,18 +268,18 @@ void TViewerWindow::ShowProblem(const QString &text)
     m_openButton->setFocus();
 }
 
-void TViewerWindow::ShowRecords()
+std::optional<QByteArray> TViewerWindow::ChosenName() const
 {
-    // The child chosen stays chosen when the file grows.
-    QByteArray chosen;
-    bool allChosen = true;
     if (const QTreeWidgetItem *item = m_childList->currentItem()) {
         const int k = item->data(NameColumn, Qt::UserRole).toInt();
-        if (k != AllChildren && k < int(m_children.size())) {
-            chosen = m_children[std::size_t(k)].key.toByteArray();
-            allChosen = false;
-        }
+        if (k != AllChildren && k < int(m_children.size()))
+            return m_children[std::size_t(k)].key.toByteArray();
     }
+    return std::nullopt;
+}
+
+void TViewerWindow::ShowRecords(const std::optional<QByteArray> &chosen)
+{
     m_children = ChildrenOf(m_records);
 
     const QSignalBlocker block(m_childList);
@@ -306,7 +316,7 @@ void TViewerWindow::ShowRecords()
         const TChild &c = m_children[k];
         QTreeWidgetItem *item = addRow(NameText(c.name), qsizetype(c.games.size()),
             dateOf(c.games.back()), c.right, c.wrong, int(k));
-        if (!allChosen && c.key == chosen)
+        if (chosen && c.key == *chosen)
             current = item;
     }
     m_childList->setCurrentItem(current);

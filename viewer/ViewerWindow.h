@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -51,7 +52,9 @@ public:
 
 private:
     void BuildMenus();
-    void ShowRecords();
+    /// The name of the child chosen in the list; none when all are.
+    std::optional<QByteArray> ChosenName() const;
+    void ShowRecords(const std::optional<QByteArray> &chosen);
     void ChooseChild();
     void Watch();
     void ShowProblem(const QString &text);
