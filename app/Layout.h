@@ -35,6 +35,26 @@ struct TRow
         None,
         Single
     };
+    /// The options only some kinds of widget have. The window refuses a row that sets one its
+    /// kind lacks, naming the widget, rather than leave it unused.
+    enum class Only : unsigned
+    {
+        Text = 1u << 0,
+        WordWrap = 1u << 1,
+        AutoSize = 1u << 2,
+        Transparent = 1u << 3,
+        LabelFor = 1u << 4,
+        WithBorder = 1u << 5,
+        ReadOnly = 1u << 6,
+        MaxLength = 1u << 7,
+        UpperCase = 1u << 8,
+        Accepts = 1u << 9,
+        Picture = 1u << 10,
+        Etched = 1u << 11,
+        FillPen = 1u << 12,
+        RowHeight = 1u << 13,
+        Lines = 1u << 14
+    };
 
     TRow(QString name, Kind kind, QRect place)
         : name(std::move(name))
@@ -61,6 +81,7 @@ struct TRow
     }
     TRow &Text(QString value)
     {
+        only |= unsigned(Only::Text);
         text = std::move(value);
         return *this;
     }
@@ -81,6 +102,7 @@ struct TRow
     }
     TRow &FillPen(QColor fillColor, QColor penColor, int width)
     {
+        only |= unsigned(Only::FillPen);
         fill = fillColor;
         pen = penColor;
         penWidth = width;
@@ -88,6 +110,7 @@ struct TRow
     }
     TRow &Picture(QString resource)
     {
+        only |= unsigned(Only::Picture);
         picture = std::move(resource);
         return *this;
     }
@@ -104,27 +127,32 @@ struct TRow
     /// An edit field that turns letters into capitals.
     TRow &UpperCase()
     {
+        only |= unsigned(Only::UpperCase);
         upperCase = true;
         return *this;
     }
     /// An edit field that refuses the characters accepts says no to.
     TRow &Accepts(std::function<bool(QChar)> filter)
     {
+        only |= unsigned(Only::Accepts);
         accepts = std::move(filter);
         return *this;
     }
     TRow &MaxLength(int value)
     {
+        only |= unsigned(Only::MaxLength);
         maxLength = value;
         return *this;
     }
     TRow &ReadOnly()
     {
+        only |= unsigned(Only::ReadOnly);
         readOnly = true;
         return *this;
     }
     TRow &WithBorder()
     {
+        only |= unsigned(Only::WithBorder);
         border = Border::Single;
         return *this;
     }
@@ -135,31 +163,37 @@ struct TRow
     }
     TRow &Transparent()
     {
+        only |= unsigned(Only::Transparent);
         transparent = true;
         return *this;
     }
     TRow &AutoSize()
     {
+        only |= unsigned(Only::AutoSize);
         autoSize = true;
         return *this;
     }
     TRow &WordWrap()
     {
+        only |= unsigned(Only::WordWrap);
         wordWrap = true;
         return *this;
     }
     TRow &Etched()
     {
+        only |= unsigned(Only::Etched);
         etched = true;
         return *this;
     }
     TRow &RowHeight(int px)
     {
+        only |= unsigned(Only::RowHeight);
         rowHeight = px;
         return *this;
     }
     TRow &Lines(QStringList value)
     {
+        only |= unsigned(Only::Lines);
         lines = std::move(value);
         return *this;
     }
@@ -173,6 +207,7 @@ struct TRow
     /// field.
     template <class W> TRow &LabelFor(W *const &member)
     {
+        only |= unsigned(Only::LabelFor);
         labelled = [&member]() -> QWidget * { return member; };
         return *this;
     }
@@ -206,6 +241,7 @@ struct TRow
     QStringList lines;
     QString spoken;
     std::function<QWidget *()> labelled; ///< the field this label names, once it is built
+    unsigned only = 0; ///< the Only options set
 };
 
 using TLayout = std::vector<TRow>;

@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -59,6 +61,190 @@ void followFonts(QWidget *parent)
         if (edit->HeightFollowsFont())
             edit->FitHeightToFont();
     }
+}
+
+using Only = TRow::Only;
+
+constexpr unsigned operator|(Only a, Only b)
+{
+    return unsigned(a) | unsigned(b);
+}
+constexpr unsigned operator|(unsigned a, Only b)
+{
+    return a | unsigned(b);
+}
+
+QWidget *makeLabel(const TRow &row, QWidget *parent, QColor)
+{
+    auto *label = new QLabel(row.text, parent);
+    label->setWordWrap(row.wordWrap);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setMargin(0);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setProperty("autoSize", row.autoSize);
+    // An opaque label without a colour of its own shows its window's, whatever it becomes.
+    label->setAutoFillBackground(!row.transparent);
+    return label;
+}
+
+QWidget *makeEdit(const TRow &row, QWidget *parent, QColor)
+{
+    auto *edit = new TEdit(parent);
+    edit->SetSingleBorder(row.border == TRow::Border::Single);
+    edit->setReadOnly(row.readOnly);
+    if (row.maxLength > 0)
+        edit->setMaxLength(row.maxLength);
+    edit->setText(row.text);
+    edit->SetUpperCase(row.upperCase);
+    if (row.accepts)
+        edit->SetCharFilter(row.accepts);
+    return edit;
+}
+
+QWidget *makeButton(const TRow &row, QWidget *parent, QColor)
+{
+    auto *button = new QPushButton(row.text, parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QWidget *makeBitBtn(const TRow &row, QWidget *parent, QColor)
+{
+    auto *button = new TBitBtn(QImage(row.picture), parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QWidget *makeGroup(const TRow &row, QWidget *parent, QColor windowColor)
+{
+    return new TGroupBox(row.etched ? TGroupBox::Frame::Etched : TGroupBox::Frame::Flat,
+        row.background.value_or(windowColor), parent);
+}
+
+QWidget *makeCircle(const TRow &row, QWidget *parent, QColor)
+{
+    return new TShape(TShape::Form::Circle, row.fill, row.pen, row.penWidth, parent);
+}
+
+QWidget *makeSquare(const TRow &row, QWidget *parent, QColor)
+{
+    return new TShape(TShape::Form::Square, row.fill, row.pen, row.penWidth, parent);
+}
+
+QWidget *makePicture(const TRow &row, QWidget *parent, QColor)
+{
+    return new TImage(QImage(row.picture), parent);
+}
+
+QWidget *makeList(const TRow &row, QWidget *parent, QColor)
+{
+    auto *list = new TListBox(row.rowHeight, parent);
+    SetLines(list, row.lines);
+    return list;
+}
+
+QWidget *makeMemo(const TRow &row, QWidget *parent, QColor)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setPlainText(row.lines.join(QLatin1Char('\n')));
+    memo->setReadOnly(true);
+    memo->setFrameStyle(QFrame::NoFrame);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->document()->setDocumentMargin(1);
+    return memo;
+}
+
+/// How a kind of widget is built, and which of the options only some kinds have it takes.
+struct TKind
+{
+    const char *what;
+    unsigned takes;
+    bool windowed; ///< a control of its own, raised above the pictures, shapes and labels
+    QWidget *(*make)(const TRow &row, QWidget *parent, QColor windowColor);
+};
+
+const TKind &kindOf(TRow::Kind kind)
+{
+    static const std::map<TRow::Kind, TKind> kinds = {
+        { TRow::Kind::Label,
+            { "a label",
+                Only::Text | Only::WordWrap | Only::AutoSize | Only::Transparent | Only::LabelFor,
+                false, makeLabel } },
+        { TRow::Kind::Edit,
+            { "an edit field",
+                Only::Text | Only::WithBorder | Only::ReadOnly | Only::MaxLength | Only::UpperCase
+                    | Only::Accepts,
+                true, makeEdit } },
+        { TRow::Kind::Button, { "a button", unsigned(Only::Text), true, makeButton } },
+        { TRow::Kind::BitBtn, { "a picture button", unsigned(Only::Picture), true, makeBitBtn } },
+        { TRow::Kind::Group, { "a group", unsigned(Only::Etched), true, makeGroup } },
+        { TRow::Kind::Circle, { "a circle", unsigned(Only::FillPen), false, makeCircle } },
+        { TRow::Kind::Square, { "a square", unsigned(Only::FillPen), false, makeSquare } },
+        { TRow::Kind::Picture, { "a picture", unsigned(Only::Picture), false, makePicture } },
+        { TRow::Kind::List, { "a list", Only::RowHeight | Only::Lines, true, makeList } },
+        { TRow::Kind::Memo, { "a memo", unsigned(Only::Lines), true, makeMemo } },
+    };
+    return kinds.at(kind);
+}
+
+/// The names of the options in set, for the message that refuses them.
+std::string optionNames(unsigned set)
+{
+    static const std::pair<Only, const char *> names[] = {
+        { Only::Text, "Text" },
+        { Only::WordWrap, "WordWrap" },
+        { Only::AutoSize, "AutoSize" },
+        { Only::Transparent, "Transparent" },
+        { Only::LabelFor, "LabelFor" },
+        { Only::WithBorder, "WithBorder" },
+        { Only::ReadOnly, "ReadOnly" },
+        { Only::MaxLength, "MaxLength" },
+        { Only::UpperCase, "UpperCase" },
+        { Only::Accepts, "Accepts" },
+        { Only::Picture, "Picture" },
+        { Only::Etched, "Etched" },
+        { Only::FillPen, "FillPen" },
+        { Only::RowHeight, "RowHeight" },
+        { Only::Lines, "Lines" },
+    };
+    std::string out;
+    for (const auto &[option, name] : names) {
+        if (set & unsigned(option))
+            out += (out.empty() ? "" : ", ") + std::string(name);
+    }
+    return out;
+}
+
+/// The font and colours of a row, on a widget of any kind.
+void applyLook(QWidget *widget, const TRow &row)
+{
+    if (row.font)
+        widget->setFont(DesignFont(*row.font));
+    // The stored size is the design font's; the installed one may need a little more.
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        FitLabelToText(label);
+    // A group paints its background itself.
+    const bool background = row.background && row.kind != TRow::Kind::Group;
+    if (!row.color && !background)
+        return;
+    QPalette p = widget->palette();
+    if (row.color) {
+        // Only for the enabled looks: a disabled widget writes in the disabled grey.
+        for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+            p.setColor(group, QPalette::WindowText, *row.color);
+            p.setColor(group, QPalette::Text, *row.color);
+            p.setColor(group, QPalette::ButtonText, *row.color);
+        }
+    }
+    if (background) {
+        p.setColor(QPalette::Base, *row.background);
+        p.setColor(QPalette::Window, *row.background);
+    }
+    widget->setPalette(p);
 }
 
 } // namespace
@@ -133,106 +319,14 @@ void TWindow::Build(const TLayout &layout)
         QWidget *parent = row.parent ? *row.parent : m_client;
         if (!parent)
             throw std::logic_error("the group of " + row.name.toStdString() + " is not built yet");
-        QWidget *widget = nullptr;
-        bool isWindowed = true;
-        switch (row.kind) {
-        case TRow::Kind::Label: {
-            auto *label = new QLabel(row.text, parent);
-            label->setWordWrap(row.wordWrap);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setContentsMargins(0, 0, 0, 0);
-            label->setMargin(0);
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            label->setProperty("autoSize", row.autoSize);
-            // An opaque label without a colour of its own shows its window's, whatever it becomes.
-            label->setAutoFillBackground(!row.transparent);
-            widget = label;
-            isWindowed = false;
-            break;
-        }
-        case TRow::Kind::Edit: {
-            auto *edit = new TEdit(parent);
-            edit->SetSingleBorder(row.border == TRow::Border::Single);
-            edit->setReadOnly(row.readOnly);
-            if (row.maxLength > 0)
-                edit->setMaxLength(row.maxLength);
-            edit->setText(row.text);
-            edit->SetUpperCase(row.upperCase);
-            if (row.accepts)
-                edit->SetCharFilter(row.accepts);
-            widget = edit;
-            break;
-        }
-        case TRow::Kind::Button: {
-            auto *button = new QPushButton(row.text, parent);
-            button->setAutoDefault(false);
-            button->setDefault(false);
-            widget = button;
-            break;
-        }
-        case TRow::Kind::BitBtn: {
-            auto *button = new TBitBtn(QImage(row.picture), parent);
-            button->setAutoDefault(false);
-            widget = button;
-            break;
-        }
-        case TRow::Kind::Group:
-            widget = new TGroupBox(row.etched ? TGroupBox::Frame::Etched : TGroupBox::Frame::Flat,
-                row.background.value_or(Color()), parent);
-            break;
-        case TRow::Kind::Circle:
-        case TRow::Kind::Square:
-            widget = new TShape(
-                row.kind == TRow::Kind::Circle ? TShape::Form::Circle : TShape::Form::Square,
-                row.fill, row.pen, row.penWidth, parent);
-            isWindowed = false;
-            break;
-        case TRow::Kind::Picture:
-            widget = new TImage(QImage(row.picture), parent);
-            isWindowed = false;
-            break;
-        case TRow::Kind::List: {
-            auto *list = new TListBox(row.rowHeight, parent);
-            SetLines(list, row.lines);
-            widget = list;
-            break;
-        }
-        case TRow::Kind::Memo: {
-            auto *memo = new QPlainTextEdit(parent);
-            memo->setPlainText(row.lines.join(QLatin1Char('\n')));
-            memo->setReadOnly(true);
-            memo->setFrameStyle(QFrame::NoFrame);
-            memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            memo->document()->setDocumentMargin(1);
-            widget = memo;
-            break;
-        }
-        }
+        const TKind &kind = kindOf(row.kind);
+        if (const unsigned refused = row.only & ~kind.takes)
+            throw std::logic_error("widget " + row.name.toStdString() + " is " + kind.what
+                + ", which takes no " + optionNames(refused));
+        QWidget *widget = kind.make(row, parent, Color());
         widget->setObjectName(row.name);
         widget->setGeometry(row.place);
-        if (row.font)
-            widget->setFont(DesignFont(*row.font));
-        // The stored size is the design font's; the installed one may need a little more.
-        if (auto *label = qobject_cast<QLabel *>(widget))
-            FitLabelToText(label);
-        if (row.color || (row.background && row.kind != TRow::Kind::Group)) {
-            QPalette p = widget->palette();
-            if (row.color) {
-                // Only for the enabled looks: a disabled widget writes in the disabled grey.
-                for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
-                    p.setColor(group, QPalette::WindowText, *row.color);
-                    p.setColor(group, QPalette::Text, *row.color);
-                    p.setColor(group, QPalette::ButtonText, *row.color);
-                }
-            }
-            if (row.background && row.kind != TRow::Kind::Group) {
-                p.setColor(QPalette::Base, *row.background);
-                p.setColor(QPalette::Window, *row.background);
-            }
-            widget->setPalette(p);
-        }
+        applyLook(widget, row);
         widget->setEnabled(row.enabled);
         if (row.tabOrder >= 0) {
             widget->setFocusPolicy(Qt::StrongFocus);
@@ -241,10 +335,10 @@ void TWindow::Build(const TLayout &layout)
             // A click leaves the keyboard where the child was typing: a button that took the
             // focus would hand it on, text selected, to the name field when it is disabled.
             widget->setFocusPolicy(Qt::NoFocus);
-        } else if (isWindowed && row.kind != TRow::Kind::Group) {
+        } else if (kind.windowed && row.kind != TRow::Kind::Group) {
             widget->setFocusPolicy(Qt::ClickFocus);
         }
-        if (isWindowed)
+        if (kind.windowed)
             windowed.push_back(widget);
         widget->setVisible(row.visible);
         if (!row.spoken.isEmpty())
