@@ -212,6 +212,9 @@ bool TFolderLock::Take(const QString &lockPath, const QString &target)
             m_takenAt = ::fstat(fd, &st) == 0 ? st.st_mtime : WallNow();
             m_fd = fd;
             m_path = path;
+            // A game killed while it broke a lock left its mark; with no stale lock to break
+            // later it would stay in the folder.
+            RemoveDeadBreaker(path + ".break", nativeTarget);
             return true;
         }
         if (!IsTaken(errno, path))
@@ -291,6 +294,17 @@ bool TFolderLock::IsStale(const QByteArray &target, const QByteArray &text, std:
     return folderNow != 0 && folderNow - mtime > staleAge;
 }
 
+void TFolderLock::RemoveDeadBreaker(const QByteArray &breaker, const QByteArray &target) const
+{
+    // A game killed while it broke a lock, which takes milliseconds, is judged as a holder.
+    struct stat st;
+    if (::lstat(breaker.constData(), &st) != 0)
+        return;
+    const QByteArray was = ReadSmall(breaker);
+    if (IsStale(target, was, st.st_mtime) && ReadSmall(breaker) == was)
+        ::unlink(breaker.constData());
+}
+
 bool TFolderLock::Break(const QByteArray &path, const QByteArray &target, const QByteArray &text)
 {
     // Only one game at a time may remove a stale lock, and only the one it judged: another
@@ -299,13 +313,8 @@ bool TFolderLock::Break(const QByteArray &path, const QByteArray &target, const 
     const int fd
         = CreateExclusive(breaker, target, HolderText(m_token), [](int, int) { return 0; });
     if (fd < 0) {
-        // A game killed while it broke a lock, which takes milliseconds, is judged as a holder.
-        const bool taken = IsTaken(errno, breaker);
-        struct stat st;
-        const QByteArray was = ReadSmall(breaker);
-        if (taken && ::lstat(breaker.constData(), &st) == 0 && IsStale(target, was, st.st_mtime)
-            && ReadSmall(breaker) == was)
-            ::unlink(breaker.constData());
+        if (IsTaken(errno, breaker))
+            RemoveDeadBreaker(breaker, target);
         return false;
     }
     const int lockFd = ::open(path.constData(), O_RDONLY | NoFollow);

@@ -60,6 +60,7 @@ private:
     bool RecoverStale(const QByteArray &path, const QByteArray &target);
     bool IsStale(const QByteArray &target, const QByteArray &text, std::time_t mtime) const;
     bool Break(const QByteArray &path, const QByteArray &target, const QByteArray &text);
+    void RemoveDeadBreaker(const QByteArray &breaker, const QByteArray &target) const;
 
     TLockOptions m_options;
     int m_fd = -1;

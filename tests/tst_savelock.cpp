@@ -284,6 +284,24 @@ private slots:
         QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
     }
 
+    void markOfAGameKilledWhileBreakingALockGoesWithTheNextSave()
+    {
+        // Killed after it made its mark and removed the stale lock: no lock is left to break,
+        // so the next save must clear the mark, while a live breaker's mark stays.
+        const TFolderLock holder({});
+        const QString mark = LockFile + QStringLiteral(".break");
+        WriteAll(mark, WithField(holder.HolderText("dead"), "pid", QByteArray::number(DeadPid())));
+        TDiskFileSteps disk(TDiskOptions {});
+        AppendSummary(ResultsFileName, Summary("LISA"), disk);
+        QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
+
+        WriteAll(mark, holder.HolderText("live"));
+        AppendSummary(ResultsFileName, Summary("KIM"), disk);
+        QCOMPARE(ReadAll(ResultsFileName), Old + Bytes(Summary("LISA")) + Bytes(Summary("KIM")));
+        QCOMPARE(
+            FolderEntries(), (QStringList { QStringLiteral(".Res.zub.lock.break"), "Res.zub" }));
+    }
+
 private:
     QString m_home;
     std::unique_ptr<QTemporaryDir> m_dir;
