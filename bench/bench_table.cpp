@@ -84,6 +84,7 @@ struct Options
     bool viewerOnly = false; ///< only the results view's rows (and the baselines they need)
     int runs = 21;
     int serverRuns = 5;
+    int summaryRuns = 201; ///< cheap, and a shared disk needs many
     int idleSeconds = 30;
     int settleSeconds = 12; ///< silence before the idle window opens
 };
@@ -107,6 +108,8 @@ Options Parse(int argc, char **argv)
             o.work = value;
         else if (key == "--pulse")
             o.pulse = value;
+        else if (key == "--summary-runs")
+            o.summaryRuns = std::max(1, std::atoi(value.c_str()));
         else if (key == "--server-runs")
             o.serverRuns = std::max(1, std::atoi(value.c_str()));
         else if (key == "--viewer")
@@ -1222,8 +1225,8 @@ int main(int argc, char **argv)
     const QList<QByteArray> record = SummaryRecord(
         QDate(2001, 3, 9), QStringLiteral("LISA"), CountsLine(17, 3), DateLocale::English());
     const QByteArray recordBytes = TStrings::JoinLines(record);
-    std::vector<double> summaryMs, copyMs, appendMs;
-    for (int i = 0; i <= o.runs; ++i) {
+    std::vector<double> summaryMs, copyMs, appendMs, pairedRatio;
+    for (int i = 0; i <= o.summaryRuns; ++i) {
         WriteFile(ResultsFileName, hundredThousand);
         TDiskFileSteps disk;
         Ns t = Now();
@@ -1242,6 +1245,7 @@ int main(int argc, char **argv)
             summaryMs.push_back(Ms(summary));
             copyMs.push_back(Ms(copy));
             appendMs.push_back(Ms(append));
+            pairedRatio.push_back(double(summary) / double(copy));
         }
     }
 
@@ -1312,8 +1316,18 @@ int main(int argc, char **argv)
             note });
     }
     const auto copy = Median(copyMs);
+    std::string spread;
+    if (!pairedRatio.empty()) {
+        std::vector<double> r = pairedRatio;
+        std::sort(r.begin(), r.end());
+        char s[96];
+        std::snprintf(s, sizeof s,
+            "(each beside the copy made after it: %.2f×, quartiles %.2f–%.2f×)", *Median(r),
+            r[r.size() / 4], r[r.size() * 3 / 4]);
+        spread = s;
+    }
     rows.push_back({ "exit summary, 100,000 records", Median(summaryMs), copy, "ms", "durable copy",
-        "≤ 1.2×", true, "" });
+        "≤ 1.2×", true, spread });
     if (!o.pulse.empty()) {
         const auto worst = [](const std::vector<double> &v) {
             return v.empty()

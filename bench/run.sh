@@ -3,8 +3,8 @@
 # a Qt window and beside the same window with the mixer open, on a virtual X server and
 # through a PulseAudio server of its own.
 # Options go to bench_table: --runs N (default 21), --idle-seconds S (default 30),
-# --server-runs N (default 5) through the sound server, --game PATH measures another build,
-# --only viewer only the results view.
+# --server-runs N (default 5) through the sound server, --summary-runs N (default 201) of the
+# exit summary, --game PATH measures another build, --only viewer only the results view.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh" build game bench
