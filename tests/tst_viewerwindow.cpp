@@ -88,6 +88,7 @@ private slots:
     void choosingAChildShowsItsGames();
     void aGameSavedBesideTheViewIsShownWithinSeconds();
     void aMissingFileIsAMessageUntilTheFileComes();
+    void aMissingFolderIsFollowedUntilTheLauncherMakesIt();
     void beforeTheFirstGameTheGameFolderIsNamed();
     void exportsWriteTheirFilesAndNeverTheResults();
     void aFailedExportIsTold();
@@ -217,6 +218,20 @@ void TstViewerWindow::aMissingFileIsAMessageUntilTheFileComes()
     QCOMPARE(pages->currentIndex(), 0);
     QVERIFY(m_window->findChild<QLabel *>("meddelande")->text().contains("finns inte"));
     QVERIFY(QFile::copy(m_path, path));
+    QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 1, 3000);
+    QCOMPARE(m_window->Records().Count(), 4);
+}
+
+void TstViewerWindow::aMissingFolderIsFollowedUntilTheLauncherMakesIt()
+{
+    const QString path = m_dir->filePath("data/vovedad/Res.zub");
+    m_window->Open(path);
+    auto *pages = m_window->findChild<QStackedWidget *>();
+    QCOMPARE(pages->currentIndex(), 0);
+    // As the launcher lays out the game folder at the first start, then the game saves.
+    QVERIFY(QDir(m_dir->path()).mkpath("data/vovedad"));
+    QTest::qWait(TViewerWindow::SettleMs * 2);
+    Write(path, Fixture);
     QTRY_COMPARE_WITH_TIMEOUT(pages->currentIndex(), 1, 3000);
     QCOMPARE(m_window->Records().Count(), 4);
 }

@@ -243,12 +243,18 @@ void TViewerWindow::Watch()
 {
     // The game puts a new file in place at every save, so the watch on the file ends with it;
     // the folder's watch sees the new one come, and the file is watched again at each read.
+    // Before the first game even the game folder may be missing: then the nearest folder that
+    // is there is watched, to see the launcher make it.
     const QString target = FollowLinks(m_path);
     QStringList paths;
     for (const QString &path :
-        { m_path, target, QFileInfo(m_path).absolutePath(), QFileInfo(target).absolutePath() })
-        if (QFileInfo::exists(path) && !paths.contains(path))
-            paths += path;
+        { m_path, target, QFileInfo(m_path).absolutePath(), QFileInfo(target).absolutePath() }) {
+        QString there = path;
+        while (!QFileInfo::exists(there) && QFileInfo(there).absolutePath() != there)
+            there = QFileInfo(there).absolutePath();
+        if (QFileInfo::exists(there) && !paths.contains(there))
+            paths += there;
+    }
     const QStringList watched = m_watcher->files() + m_watcher->directories();
     for (const QString &path : watched)
         if (!paths.contains(path))
