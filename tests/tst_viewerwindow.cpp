@@ -9,6 +9,8 @@
 #include "viewer/Source.h"
 #include "viewer/ViewerWindow.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QStackedWidget>
@@ -86,6 +88,7 @@ private slots:
     void theChildrenAreListedWithTheirTotals();
     void theChartDrawsBarsAndTheShareLine();
     void choosingAChildShowsItsGames();
+    void everyPartIsReachedAndNamedForTheKeyboardAndScreenReaders();
     void aGameSavedBesideTheViewIsShownWithinSeconds();
     void aMissingFileIsAMessageUntilTheFileComes();
     void aMissingFolderIsFollowedUntilTheLauncherMakesIt();
@@ -170,6 +173,28 @@ void TstViewerWindow::choosingAChildShowsItsGames()
     QCOMPARE((QStringList { cell(1, 0), cell(1, 1), cell(1, 2), cell(1, 3), cell(1, 4) }),
         (QStringList { "2", "2026-12-22", "LISA", "12", "6" }));
     QCOMPARE(m_window->findChild<TChart *>("diagram")->Data().Count(), 2);
+}
+
+void TstViewerWindow::everyPartIsReachedAndNamedForTheKeyboardAndScreenReaders()
+{
+    auto *list = m_window->findChild<QTreeWidget *>("barn");
+    auto *table = m_window->findChild<QTableView *>("spel");
+    auto *chart = m_window->findChild<TChart *>("diagram");
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // The labels' underlined letters: Alt+P the games, Alt+B the children.
+    QTest::keyClick(m_window.get(), Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(m_window.get(), Qt::Key_B, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), list);
+    const auto name = [](QWidget *w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(list), QStringLiteral("Barn"));
+    QCOMPARE(name(table), QStringLiteral("Spel"));
+    QCOMPARE(name(chart), QStringLiteral("Diagram"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(chart)->text(QAccessible::Description),
+        QStringLiteral("Diagram för Alla barn: 4 spel, 45 rätt och 13 fel, andel rätt 78\u00A0%"));
 }
 
 void TstViewerWindow::aGameSavedBesideTheViewIsShownWithinSeconds()
