@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "assets/IceCreams.h"
 #include "assets/Pictures.h"
 #include "tools/PictureBook.h"
 
@@ -69,9 +70,12 @@ void TstPictureDrawing::committedPictureIsWhatTheToolDraws()
 void TstPictureDrawing::eatingReportNamesEveryBiteOfEveryIceCream()
 {
     const QStringList &report = m_book->eatingReport();
-    QCOMPARE(report.size(), 15);
+    const auto iceCreams = IceCreams::Table.size();
+    const auto bites = IceCreams::Table[0].ownBites.size() + IceCreams::SharedBites.size();
+    QCOMPARE(report.size(), qsizetype(iceCreams * bites));
     QVERIFY(report.first().startsWith("ice cream 1, bite 1: cone 100%"));
-    QVERIFY(report.last().startsWith("ice cream 3, bite 5:"));
+    QVERIFY(report.last().startsWith(
+        QStringLiteral("ice cream %1, bite %2:").arg(iceCreams).arg(bites)));
     QVERIFY(report.filter(", bite 4: ").first().contains("top 0%, left 0%, right 0%"));
 }
 
