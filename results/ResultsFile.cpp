@@ -34,7 +34,7 @@ void Append(const QString &path, const QList<QByteArray> &record, IFileSteps &st
     // with this record in it rather than writing over it.
     const QString target = FollowLinksOrThrow(path);
     const TSaveLock lock(steps, path, target);
-    const QByteArray old = LoadTarget(path, target, steps, true);
+    QByteArray old = LoadTarget(path, target, steps, true);
     // A save killed after putting parked records in place left them parked: their claim finds
     // them in the file, and they are not written again.
     QList<TParkedRecords::Entry> taken, written;
@@ -45,7 +45,12 @@ void Append(const QString &path, const QList<QByteArray> &record, IFileSteps &st
     }
 
     TStrings lines;
-    lines.SetText(old);
+    // Only a save of parked records needs the old bytes again; any other moves them into the
+    // new text, so that a long file is held once rather than twice.
+    if (taken.isEmpty())
+        lines.SetText(std::move(old));
+    else
+        lines.SetText(old);
     for (const TParkedRecords::Entry &entry : taken)
         for (const QByteArray &line : entry.lines)
             lines.Add(line);
