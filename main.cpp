@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/DesktopPlatform.h"
 #include "app/Endings.h"
 #include "app/Operations.h"
 #include "app/Reporter.h"
@@ -19,8 +20,7 @@
 
 int main(int argc, char *argv[])
 {
-    // The game fits its windows to the screen itself; a layout pixel is a screen pixel.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    PrepareDesktopPlatform();
     // The game answers the session manager itself, as the toolkit's client cannot tell a
     // checkpoint from a logout.
     const QByteArray sessionManager = qgetenv("SESSION_MANAGER");

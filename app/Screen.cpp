@@ -22,6 +22,13 @@ public:
         return ppi;
     }
 
+    // On X11 the window manager's _NET_WORKAREA: panels come and go while the game runs.
+    QRect WorkArea() const override
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : geometry();
+    }
+
 private:
     static QRect geometry()
     {

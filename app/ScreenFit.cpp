@@ -23,8 +23,9 @@ void FitToScreen(TWindow &window)
         break;
     }
 
-    // The width rules, smallest first. A rule whose height the screen cannot hold gives way to
-    // the next smaller one that fits, so that no part of the window is below the screen's edge.
+    // The width rules, smallest first, chosen by the screen's width. A rule the work area (the
+    // screen less its panels) cannot hold gives way to the next smaller one that fits, so that no
+    // part of the window is under a panel or below the screen's edge.
     struct Rule
     {
         int m, d;
@@ -39,9 +40,9 @@ void FitToScreen(TWindow &window)
         { 100, 62, 1280, 1024, true },
         { 10, 5, 1600, 1200, true },
     };
-    static constexpr int designScreenHeight = 600;
-    const auto height = [](const Rule &rule) {
-        return rule.outerHeight > 0 ? rule.outerHeight : designScreenHeight;
+    static constexpr QSize designScreen(800, 600);
+    const auto size = [](const Rule &rule) {
+        return rule.outerHeight > 0 ? QSize(rule.outerWidth, rule.outerHeight) : designScreen;
     };
 
     const int width = screen.Width();
@@ -54,7 +55,10 @@ void FitToScreen(TWindow &window)
                 chosen = i;
         }
     }
-    while (chosen > 0 && height(rules[chosen]) > screen.Height())
+    const QRect work = screen.WorkArea();
+    while (chosen > 0
+        && (size(rules[chosen]).height() > work.height()
+            || size(rules[chosen]).width() > work.width()))
         --chosen;
 
     const Rule &rule = rules[chosen];
@@ -64,7 +68,7 @@ void FitToScreen(TWindow &window)
         window.SetOuterWidth(rule.outerWidth);
     }
     if (rule.toCorner) {
-        window.SetLeft(0);
-        window.SetTop(0);
+        window.SetLeft(work.left());
+        window.SetTop(work.top());
     }
 }

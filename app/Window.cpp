@@ -284,7 +284,7 @@ TWindow::TWindow(const Design &design, TServices services)
     resizeToClient(design.client);
     // A position of our own keeps the window manager from placing the window where it likes.
     if (!m_centred)
-        moveFrame({ 0, 0 }, {});
+        moveFrame(m_services.screen->WorkArea().topLeft(), {});
     // Not every window manager says when its frame is in place.
     m_placingTimer.setInterval(50);
     connect(&m_placingTimer, &QTimer::timeout, this, &TWindow::followFrame);
@@ -466,14 +466,16 @@ QMargins TWindow::expectedFrame() const
 
 QPoint TWindow::placeFor(QMargins frame) const
 {
-    // The frame's place: the screen's top-left corner, or its middle.
+    // The frame's place: the top-left corner of the work area, or its middle, so that no panel
+    // covers a title bar. Without panels the work area is the whole screen.
+    const QRect work = m_services.screen->WorkArea();
     if (!m_centred)
-        return { 0, 0 };
-    const IScreen &screen = *m_services.screen;
+        return work.topLeft();
     const QSize outer = OuterSize() - frameOf(this)
         + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    return { std::max(0, (screen.Width() - outer.width()) / 2),
-        std::max(0, (screen.Height() - outer.height()) / 2) };
+    return work.topLeft()
+        + QPoint(std::max(0, (work.width() - outer.width()) / 2),
+            std::max(0, (work.height() - outer.height()) / 2));
 }
 
 void TWindow::moveFrame(QPoint to, QMargins frame)

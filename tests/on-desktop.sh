@@ -1,9 +1,16 @@
 #!/bin/sh
 # Runs a program on a virtual screen with a window manager, as a family's computer has one:
-#   tests/on-desktop.sh WIDTHxHEIGHT PROGRAM [ARGUMENTS...]
-# Starts Xvfb of that size and openbox, runs PROGRAM on Qt's X11 platform, stops both and exits
+#   tests/on-desktop.sh [--panel PANEL HEIGHT] WIDTHxHEIGHT PROGRAM [ARGUMENTS...]
+# Starts Xvfb of that size and openbox, and with --panel the panel program PANEL as a bar
+# HEIGHT pixels high along the top; runs PROGRAM on Qt's X11 platform, stops them all and exits
 # with PROGRAM's code.
 set -eu
+panel=
+if [ "$1" = --panel ]; then
+    panel=$2
+    panel_height=$3
+    shift 3
+fi
 size=$1
 shift
 
@@ -14,7 +21,8 @@ done
 Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 wm=
-trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
+bar=
+trap 'kill $bar $wm $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=":$display"
 
 waitfor() { # SECONDS COMMAND...: until COMMAND succeeds
@@ -31,5 +39,12 @@ openbox >/dev/null 2>&1 &
 wm=$!
 # The window manager is ready once it names itself on the root window.
 waitfor 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+if [ -n "$panel" ]; then
+    "$panel" "$panel_height" &
+    bar=$!
+    # The panel is in place once the window manager has taken it out of the work area.
+    waitfor 10 sh -c "xprop -root _NET_WORKAREA | grep -q '= 0, $panel_height,'"
+fi
 
 QT_QPA_PLATFORM=xcb "$@"

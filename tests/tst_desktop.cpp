@@ -2,6 +2,7 @@
 // The windows on a real X11 desktop with a window manager, which frames, places and minimises
 // them as families' computers do. Run through tests/on-desktop.sh on a screen of each size.
 
+#include "app/DesktopPlatform.h"
 #include "app/Operations.h"
 #include "app/Screen.h"
 #include "tests/UiFixture.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +34,12 @@ bool waitForFrame(const QWidget *window)
 QRect screenRect()
 {
     return QGuiApplication::primaryScreen()->geometry();
+}
+
+// The screen less the panels, as the window manager says it (_NET_WORKAREA).
+QRect workArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
 QRect onScreen(const QWidget *widget)
@@ -73,12 +82,22 @@ QList<WId> rootWindows(const char *property)
     return ids;
 }
 
-// How the window manager shows a window: its state, and whether it is active and on top.
+bool isPanel(WId id)
+{
+    return run("xprop", { "-id", QString::number(id), "_NET_WM_WINDOW_TYPE" })
+        .contains(QLatin1String("_NET_WM_WINDOW_TYPE_DOCK"));
+}
+
+// How the window manager shows a window: its state, and whether it is active and on top (of all
+// but the desktop's panels, which stay above every window).
 QString shown(const QWidget *window)
 {
     const QList<WId> stacking = rootWindows("_NET_CLIENT_LIST_STACKING");
     const bool active = rootWindows("_NET_ACTIVE_WINDOW") == QList<WId> { window->winId() };
-    const bool top = !stacking.isEmpty() && stacking.last() == window->winId();
+    const qsizetype at = stacking.indexOf(window->winId());
+    const bool top = at >= 0
+        && std::all_of(
+            stacking.begin() + at + 1, stacking.end(), [](WId above) { return isPanel(above); });
     return wmState(window) + (window->isMinimized() ? " minimised" : "")
         + (active ? " active" : " inactive") + (top ? " on top" : " below");
 }
@@ -177,9 +196,16 @@ private slots:
             Show(window);
             QVERIFY(waitForFrame(window));
             // The window manager answers a move or a resize a moment later.
-            QTRY_COMPARE(window->frameGeometry().topLeft(), QPoint(0, 0));
-            QTRY_VERIFY2(screenRect().contains(window->frameGeometry()),
-                qPrintable(text(window->frameGeometry())));
+            QTRY_COMPARE(window->frameGeometry().topLeft(), workArea().topLeft());
+            QTRY_VERIFY2(workArea().contains(window->frameGeometry()),
+                qPrintable(text(window->frameGeometry()) + " in " + text(workArea())));
+        }
+        // Where no panel takes its share, the table's screens are filled.
+        const QList<QSize> tableScreens { { 1024, 768 }, { 1152, 864 }, { 1280, 1024 },
+            { 1600, 1200 } };
+        if (workArea() == screenRect() && tableScreens.contains(screenRect().size())) {
+            QTRY_COMPARE(Form1->frameGeometry(), screenRect());
+            QTRY_COMPARE(Form2->frameGeometry(), screenRect());
         }
         // The reward window covers the main one.
         QTRY_VERIFY2(Form2->frameGeometry().contains(Form1->frameGeometry()),
@@ -189,11 +215,11 @@ private slots:
         QStringList seen { "frame " + text(Form1->frameGeometry()) };
         for (const char *name : { "e3", "knappkolla", "knappnytt" }) {
             const QRect place = onScreen(Find<QWidget>(Form1, name));
-            QVERIFY2(screenRect().contains(place), qPrintable(name + (" " + text(place))));
+            QVERIFY2(workArea().contains(place), qPrintable(name + (" " + text(place))));
             seen << name + (" " + text(place));
         }
-        qInfo("%dx%d: %s", screenRect().width(), screenRect().height(),
-            qPrintable(seen.join(QStringLiteral(", "))));
+        qInfo("%dx%d, work area %s: %s", screenRect().width(), screenRect().height(),
+            qPrintable(text(workArea())), qPrintable(seen.join(QStringLiteral(", "))));
     }
 
     void smallWindowsAreCentredWithTheirFrame()
@@ -202,8 +228,9 @@ private slots:
             Show(window);
             QVERIFY(waitForFrame(window));
             const QSize outer = window->frameGeometry().size();
-            const QPoint centred((screenRect().width() - outer.width()) / 2,
-                (screenRect().height() - outer.height()) / 2);
+            const QPoint centred = workArea().topLeft()
+                + QPoint((workArea().width() - outer.width()) / 2,
+                    (workArea().height() - outer.height()) / 2);
             QTRY_COMPARE(window->frameGeometry().topLeft(), centred);
             Close(window);
         }
@@ -264,13 +291,14 @@ private slots:
         winARound();
         QVERIFY(Form2->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(shown(Form2), NormalInFront, 5000);
-        QCOMPARE(Form2->frameGeometry().topLeft(), QPoint(0, 0));
+        // Mapped again, the window stands where it was; Qt hears of it a moment later.
+        QTRY_COMPARE(Form2->frameGeometry().topLeft(), workArea().topLeft());
     }
 };
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    PrepareDesktopPlatform();
     QApplication app(argc, argv);
     TstDesktop test;
     QTEST_SET_MAIN_SOURCE_PATH

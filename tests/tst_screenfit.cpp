@@ -60,12 +60,13 @@ QRect place(const TWindow &window, const char *name)
 
 // Fits the design window to a screen; the test's data holds where a1 goes and the window's
 // outer size and position.
-void fitsTheScreen(int width, int height)
+void fitsTheScreen(int width, int height, QRect workArea = {})
 {
     QFETCH(QRect, a1);
     QFETCH(QSize, outer);
     QFETCH(QPoint, position);
     UiFixture fixture(width, height);
+    fixture.screen = std::make_shared<TFixedScreen>(width, height, 96, workArea);
     auto window = designWindow(fixture);
     FitToScreen(*window);
     QCOMPARE(place(*window, "a1"), a1);
@@ -265,6 +266,78 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         fitsTheScreen(width, height);
+    }
+
+    void panelsLeaveTheRuleThatFitsTheWorkAreaInItsCorner_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("workArea");
+        QTest::addColumn<QRect>("a1");
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<QPoint>("position");
+        const QRect design(168, 224, 25, 25);
+        const QRect by1024(215, 287, 32, 32);
+        const QRect by1152(243, 325, 37, 36);
+        const QRect by1280(271, 361, 40, 41);
+        const QRect small(134, 179, 20, 20);
+        // GNOME's top bar, 32 pixels high.
+        QTest::newRow("1024 x 768, top bar") << QSize(1024, 768) << QRect(0, 32, 1024, 736)
+                                             << design << QSize(792, 554) << QPoint(5, 7);
+        QTest::newRow("1280 x 1024, top bar") << QSize(1280, 1024) << QRect(0, 32, 1280, 992)
+                                              << by1152 << QSize(1152, 864) << QPoint(0, 32);
+        QTest::newRow("1280 x 800, top bar") << QSize(1280, 800) << QRect(0, 32, 1280, 768)
+                                             << by1024 << QSize(1024, 768) << QPoint(0, 32);
+        QTest::newRow("1600 x 1200, top bar") << QSize(1600, 1200) << QRect(0, 32, 1600, 1168)
+                                              << by1280 << QSize(1280, 1024) << QPoint(0, 32);
+        QTest::newRow("800 x 600, top bar") << QSize(800, 600) << QRect(0, 32, 800, 568) << small
+                                            << QSize(640, 480) << QPoint(5, 7);
+        QTest::newRow("1920 x 1080, top bar") << QSize(1920, 1080) << QRect(0, 32, 1920, 1048)
+                                              << design << QSize(792, 554) << QPoint(5, 7);
+        // A task bar at the bottom, a dock at the side: the width counts as the height does.
+        QTest::newRow("1280 x 1024, task bar") << QSize(1280, 1024) << QRect(0, 0, 1280, 984)
+                                               << by1152 << QSize(1152, 864) << QPoint(0, 0);
+        QTest::newRow("1280 x 1024, dock on the left")
+            << QSize(1280, 1024) << QRect(64, 0, 1216, 1024) << by1152 << QSize(1152, 864)
+            << QPoint(64, 0);
+        QTest::newRow("1024 x 768, dock on the right") << QSize(1024, 768) << QRect(0, 0, 960, 768)
+                                                       << design << QSize(792, 554) << QPoint(5, 7);
+        QTest::newRow("800 x 600, dock on the left") << QSize(800, 600) << QRect(48, 0, 752, 600)
+                                                     << small << QSize(640, 480) << QPoint(5, 7);
+    }
+    void panelsLeaveTheRuleThatFitsTheWorkAreaInItsCorner()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, workArea);
+        fitsTheScreen(screen.width(), screen.height(), workArea);
+    }
+
+    void windowsStandInTheWorkAreaAndDialogsInItsMiddle_data()
+    {
+        QTest::addColumn<QRect>("workArea");
+        QTest::newRow("no panels") << QRect(0, 0, 1024, 768);
+        QTest::newRow("top bar") << QRect(0, 32, 1024, 736);
+        QTest::newRow("dock on the left and task bar") << QRect(64, 0, 960, 720);
+    }
+    void windowsStandInTheWorkAreaAndDialogsInItsMiddle()
+    {
+        QFETCH(QRect, workArea);
+        UiFixture fixture(1024, 768);
+        fixture.screen = std::make_shared<TFixedScreen>(1024, 768, 96, workArea);
+        fixture.writeResults(QByteArray());
+        fixture.create();
+        for (TWindow *window : std::initializer_list<TWindow *> { Form1, Form2, Form3, Form4 }) {
+            Show(window);
+            // The frame is placed once the window is exposed with it.
+            if (window == Form1 || window == Form2)
+                QTRY_COMPARE(window->frameGeometry().topLeft(), workArea.topLeft());
+            const QRect frame = window->frameGeometry();
+            if (window == Form3 || window == Form4) {
+                QCOMPARE(frame.center().x(), workArea.center().x());
+                QVERIFY2(std::abs(frame.center().y() - workArea.center().y()) <= 1,
+                    qPrintable(QString::number(frame.center().y())));
+            }
+            QVERIFY(workArea.contains(frame));
+        }
     }
 
     void scalingMovesEdgesAndReachesIntoGroups()
