@@ -11,12 +11,16 @@
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -166,6 +170,37 @@ void clickAt(QPoint at, int clicks = 1, int msApart = 120)
     QVERIFY(QTest::qWaitFor([&xdotool] { return xdotool.state() == QProcess::NotRunning; }, 5000));
 }
 
+bool onXWayland()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// What a window manager is asked when a pager or task bar closes a window (_NET_CLOSE_WINDOW):
+// it closes it as its close box does.
+void askToClose(const QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11);
+    xcb_connection_t *connection = x11->connection();
+    const char name[] = "_NET_CLOSE_WINDOW";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    QVERIFY(atom);
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = atom->atom;
+    message.data.data32[0] = XCB_CURRENT_TIME;
+    message.data.data32[1] = 2; // from a pager, as the user's own request
+    std::free(atom);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
 } // namespace
 
 class TstDesktop : public QObject
@@ -246,10 +281,10 @@ private slots:
         CreateForms(services);
         Show(Form1);
         QVERIFY(waitForFrame(Form1));
-        QTRY_COMPARE(Form1->frameGeometry().topLeft(), QPoint(0, 0));
+        QTRY_COMPARE(Form1->frameGeometry().topLeft(), workArea().topLeft());
         Show(Form2);
         QVERIFY(waitForFrame(Form2));
-        QTRY_COMPARE(Form2->frameGeometry().topLeft(), QPoint(0, 0));
+        QTRY_COMPARE(Form2->frameGeometry().topLeft(), workArea().topLeft());
         QTRY_COMPARE_WITH_TIMEOUT(shown(Form2), NormalInFront, 5000);
         // Fitted to the screen once the window manager has answered.
         QTRY_VERIFY2(screenRect().contains(Form2->frameGeometry()),
@@ -260,7 +295,15 @@ private slots:
         QVERIFY2((closeBoxOf(Form2) - box).manhattanLength() <= 4,
             qPrintable(text(Form2->frameGeometry()) + " over " + text(Form1->frameGeometry())));
 
-        clickAt(box, 2);
+        if (onXWayland()) {
+            // The compositor takes its frames' clicks from its own input, which no X client can
+            // feed: the two closes a double click gives, as the window manager sends them.
+            askToClose(Form2);
+            QTest::qWait(120);
+            askToClose(Form1);
+        } else {
+            clickAt(box, 2);
+        }
         QTRY_VERIFY(!Form2->isVisible());
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
         QVERIFY(Form1->isVisible());
@@ -268,7 +311,10 @@ private slots:
         QCOMPARE(m_fixture->reporter->errors, QStringList());
 
         // One click on the main window's close box, later, ends the game.
-        clickAt(box);
+        if (onXWayland())
+            askToClose(Form1);
+        else
+            clickAt(box);
         QTRY_COMPARE(m_fixture->readResults().count('\n'), 4);
     }
 
