@@ -1,16 +1,20 @@
 #!/bin/sh
 # Runs a program on a virtual screen with a window manager, as a family's computer has one:
-#   tests/on-desktop.sh [--panel PANEL HEIGHT] WIDTHxHEIGHT PROGRAM [ARGUMENTS...]
-# Starts Xvfb of that size and openbox, and with --panel the panel program PANEL as a bar
-# HEIGHT pixels high along the top; runs PROGRAM on Qt's X11 platform, stops them all and exits
-# with PROGRAM's code.
+#   tests/on-desktop.sh [--panel PANEL HEIGHT] [--dpi DPI] WIDTHxHEIGHT PROGRAM [ARGUMENTS...]
+# Starts Xvfb of that size and openbox, with --panel the panel program PANEL as a bar HEIGHT
+# pixels high along the top, and with --dpi the desktop's density (Xft.dpi) as a desktop's scale
+# setting gives it; runs PROGRAM on Qt's X11 platform, stops them all and exits with PROGRAM's
+# code.
 set -eu
 panel=
-if [ "$1" = --panel ]; then
-    panel=$2
-    panel_height=$3
-    shift 3
-fi
+dpi=
+while :; do
+    case $1 in
+    --panel) panel=$2 panel_height=$3; shift 3 ;;
+    --dpi) dpi=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
 size=$1
 shift
 
@@ -35,6 +39,10 @@ waitfor() { # SECONDS COMMAND...: until COMMAND succeeds
     done
 }
 waitfor 10 xprop -root
+if [ -n "$dpi" ]; then
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi
+"
+fi
 openbox >/dev/null 2>&1 &
 wm=$!
 # The window manager is ready once it names itself on the root window.
