@@ -29,14 +29,17 @@ bar=
 trap 'kill $bar $wm $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=":$display"
 
-waitfor() { # SECONDS COMMAND...: until COMMAND succeeds
+until_true() { # SECONDS COMMAND...: until COMMAND succeeds; fails when it never does
     tries=$(($1 * 20))
     shift
     while ! "$@" >/dev/null 2>&1; do
         tries=$((tries - 1))
-        [ $tries -gt 0 ] || { echo "on-desktop: gave up waiting for: $*" >&2; exit 1; }
+        [ $tries -gt 0 ] || return 1
         sleep 0.05
     done
+}
+waitfor() { # SECONDS COMMAND...: until COMMAND succeeds
+    until_true "$@" || { echo "on-desktop: gave up waiting for: $*" >&2; exit 1; }
 }
 waitfor 10 xprop -root
 if [ -n "$dpi" ]; then
@@ -48,11 +51,18 @@ wm=$!
 # The window manager is ready once it names itself on the root window.
 waitfor 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
-if [ -n "$panel" ]; then
+# The panel is in place once the window manager has taken it out of the work area. openbox
+# names itself a moment before it takes every new window in hand; a panel mapped in between
+# stays unmanaged, so it is started again.
+for attempt in 1 2 3 4 5; do
+    [ -n "$panel" ] || break
     "$panel" "$panel_height" &
     bar=$!
-    # The panel is in place once the window manager has taken it out of the work area.
-    waitfor 10 sh -c "xprop -root _NET_WORKAREA | grep -q '= 0, $panel_height,'"
-fi
+    until_true 2 sh -c "xprop -root _NET_WORKAREA | grep -q '= 0, $panel_height,'" && break
+    kill $bar
+    wait $bar 2>/dev/null || true
+    bar=
+    [ $attempt -lt 5 ] || { echo "on-desktop: the window manager never took the panel" >&2; exit 1; }
+done
 
 QT_QPA_PLATFORM=xcb "$@"

@@ -56,6 +56,12 @@ int main(int argc, char *argv[])
         atom(connection, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
         atom(connection, "_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+    // Where it stands is its own choice (USPosition), not the window manager's, and its size is
+    // fixed: WM_NORMAL_HINTS as flags, x, y, width, height, then the sizes.
+    uint32_t hints[18] = { 1 | 2 | 16 | 32, 0, 0, width, uint32_t(height), width, uint32_t(height),
+        width, uint32_t(height) };
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+        XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     const char name[] = "panel";
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
         XCB_ATOM_STRING, 8, sizeof name - 1, name);

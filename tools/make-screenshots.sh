@@ -1,7 +1,8 @@
 #!/bin/sh
 # Takes the README's screenshots of the main window into docs/screenshots/: the whole virtual
 # screen, with the openbox window manager's frame, as the game opens at 1024 x 768, 640 x 480,
-# 1920 x 1080, 1280 x 800 and 1600 x 900, and after a full round at 800 x 600.
+# 1920 x 1080, 1280 x 800 and 1600 x 900, at 1024 x 768 under a 32-pixel top panel (the dock
+# window of the desktop tests), and after a full round at 800 x 600.
 # Then the results view's. Run from anywhere:  tools/make-screenshots.sh [--view-only]
 # Needs the packages of deps/test.txt (xvfb, openbox); SCREENSHOTS_BUILD names another build
 # folder for the program.
@@ -21,14 +22,20 @@ trap 'rm -rf "$game"' EXIT
 cp "$here"/assets/sounds/*.wav "$game/"
 : > "$game/Res.zub"
 
-shoot() { # SIZE MODE NAME
+# The desktop tests' panel, built here as the screenshots need no test build.
+c++ -O2 -o "$build/panel" "$here/tests/panel.cpp" $(pkg-config --cflags --libs xcb)
+
+shoot() { # SIZE MODE NAME [on-desktop.sh OPTIONS]
+    size=$1 mode=$2 name=$3
+    shift 3
     (cd "$game" && SDL_AUDIODRIVER=dummy \
-        sh "$here/tests/on-desktop.sh" "$1" "$build/tools/screenshots" "$2" "$out/$3")
-    echo "$3: $1, $2"
+        sh "$here/tests/on-desktop.sh" "$@" "$size" "$build/tools/screenshots" "$mode" "$out/$name")
+    echo "$name: $size, $mode${1:+, $*}"
 }
 if [ "${1:-}" != --view-only ]; then
     shoot 800x600 round main-window.png
     shoot 1024x768 start fit-1024.png
+    shoot 1024x768 start fit-1024-panel.png --panel "$build/panel" 32
     shoot 640x480 start fit-640.png
     shoot 1920x1080 start fit-1920.png
     shoot 1280x800 start fit-1280x800.png

@@ -4,6 +4,7 @@
 // window manager, in a folder holding the seven sounds (tools/make-screenshots.sh does both).
 //   screenshots start|round SHOT.png
 
+#include "app/DesktopPlatform.h"
 #include "app/Operations.h"
 #include "app/Services.h"
 #include "platform/DesktopServices.h"
@@ -45,7 +46,7 @@ void playARound()
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    PrepareDesktopPlatform();
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() != 3 || (args[1] != "start" && args[1] != "round")) {
