@@ -22,18 +22,19 @@ unset DISPLAY WAYLAND_DISPLAY
 # The compositor of a desktop session, not a nested one.
 export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
 
-# mutter's own exit code does not say how PROGRAM ended, so PROGRAM writes it down.
-printf '%s\n' "$@" >"$run/command"
+# mutter's own exit code does not say how PROGRAM ended, so PROGRAM writes it down; its
+# standard error, which would go to mutter's, is kept apart and passed on.
 cat >"$run/inner.sh" <<'INNER'
 #!/bin/sh
 run=$1
 shift
 code=0
-"$@" || code=$?
+"$@" 2>"$run/stderr" || code=$?
 echo "$code" >"$run/code"
 INNER
 dbus-run-session -- mutter --wayland --headless --virtual-monitor "$size" --sm-disable \
     -- sh "$run/inner.sh" "$run" "$@" 2>"$run/mutter.log" || true
+[ ! -s "$run/stderr" ] || cat "$run/stderr" >&2
 if [ ! -f "$run/code" ]; then
     echo "on-mutter: mutter did not run the program; its log:" >&2
     cat "$run/mutter.log" >&2
