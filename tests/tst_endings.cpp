@@ -945,12 +945,18 @@ private slots:
         const QString results = folder.dir.filePath(ResultsFileName);
         QVERIFY(QFile::remove(results));
         QVERIFY(QDir().mkdir(results));
-        session.activate(game);
-        session.xdotool({ "key", "alt+F4" });
         clock.restart();
         QByteArray box;
-        while (box.isEmpty() && clock.elapsed() < 10000)
+        // On a loaded machine a key sent before the window manager has focused the game is lost:
+        // sent again while no box has come.
+        for (qint64 sent = -2000; box.isEmpty() && clock.elapsed() < 10000;) {
+            if (clock.elapsed() - sent >= 2000) {
+                session.activate(game);
+                session.xdotool({ "key", "alt+F4" });
+                sent = clock.elapsed();
+            }
             box = ErrorBoxOn(session.display.name);
+        }
         QVERIFY2(!box.isEmpty(), "no error box");
         QVERIFY(!Ended(pid));
 
