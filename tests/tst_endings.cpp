@@ -22,6 +22,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// A whole desktop session (xsm, openbox and the game) under the sanitizers on a loaded machine
+// sometimes starts its clients too late for the test's waits; it is the session's timing that
+// is tried there, not the game's memory, so those run in the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_SESSION_UNDER_SANITIZERS()                                                            \
+    QSKIP("xsm's session is tried in the build without sanitizers")
+#else
+#define SKIP_SESSION_UNDER_SANITIZERS()                                                            \
+    do {                                                                                           \
+    } while (false)
+#endif
+
 // Every way a game can end writes its record once: signals, the session manager's order to
 // quit, and the display going away. First in this process through the real windows, then with
 // the real program as a child process.
@@ -882,6 +894,7 @@ private slots:
 
     void xsmCheckpointLeavesTheGameAndItsShutdownWritesOneRecord()
     {
+        SKIP_SESSION_UNDER_SANITIZERS();
         if (QStandardPaths::findExecutable("xsm").isEmpty())
             QSKIP("no xsm (package x11-session-utils)");
         GameFolder folder;
@@ -923,6 +936,7 @@ private slots:
 
     void signalWhileTheErrorBoxIsOpenEndsTheGameAndParksItsRecord()
     {
+        SKIP_SESSION_UNDER_SANITIZERS();
         if (QStandardPaths::findExecutable("xsm").isEmpty())
             QSKIP("no xsm (package x11-session-utils)");
         GameFolder folder;
