@@ -80,6 +80,7 @@ struct Options
 {
     std::string game, bare, sound, hook, sounds, work;
     std::string pulse; ///< a PulseAudio server's socket: the sound through it is measured too
+    std::string pipewire; ///< or a PipeWire server's runtime folder, through SDL's own driver
     std::string viewer; ///< the results view, measured when given
     bool viewerOnly = false; ///< only the results view's rows (and the baselines they need)
     int runs = 21;
@@ -108,6 +109,8 @@ Options Parse(int argc, char **argv)
             o.work = value;
         else if (key == "--pulse")
             o.pulse = value;
+        else if (key == "--pipewire")
+            o.pipewire = value;
         else if (key == "--summary-runs")
             o.summaryRuns = std::max(1, std::atoi(value.c_str()));
         else if (key == "--server-runs")
@@ -128,9 +131,12 @@ Options Parse(int argc, char **argv)
     if (o.game.empty() || o.bare.empty() || o.sound.empty() || o.hook.empty() || o.sounds.empty()
         || o.work.empty())
         Fail("usage: bench_table --game G --bare A --sound B --hook H --sounds DIR --work DIR "
-             "[--runs N] [--idle-seconds S] [--viewer V [--only viewer]]");
+             "[--runs N] [--idle-seconds S] [--pulse SOCKET | --pipewire DIR] "
+             "[--viewer V [--only viewer]]");
     if (o.viewerOnly && o.viewer.empty())
         Fail("--only viewer needs --viewer");
+    if (!o.pulse.empty() && !o.pipewire.empty())
+        Fail("one sound server at a time: --pulse or --pipewire");
     return o;
 }
 
@@ -341,7 +347,8 @@ public:
             const std::string s = *e;
             if (s.rfind("LD_PRELOAD=", 0) && s.rfind("BENCH_REPORT_FD=", 0)
                 && s.rfind("SDL_AUDIODRIVER=", 0) && s.rfind("QT_QPA_PLATFORM=", 0)
-                && s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) && s.rfind("PULSE_", 0))
+                && s.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) && s.rfind("PULSE_", 0)
+                && s.rfind("PIPEWIRE_", 0))
                 env.push_back(s);
         }
         // Without a session bus D-Bus would start dbus-launch, as no desktop makes it do.
@@ -640,19 +647,22 @@ private:
 
 // --- the sound server's monitor --------------------------------------------------------------
 
-/// Records the null sink's monitor of the sound server with parec and notes when each sound
-/// begins there: the first non-silent sample after at least 20 ms of silence, stamped with
-/// CLOCK_MONOTONIC from the moment its block arrived, less the samples that followed it in the
-/// block. What parec adds (a fragment of 2 ms asked for) is the same for every program.
+/// Records the null sink's monitor of the sound server with parec (or pw-record) and notes when
+/// each sound begins there: the first non-silent sample after at least 20 ms of silence, stamped
+/// with CLOCK_MONOTONIC from the moment its block arrived, less the samples that followed it in
+/// the block. What the recorder adds (2 ms asked for) is the same for every program. A gap is
+/// 2 to 20 ms of digital silence inside a sound: no cue holds more than 1.1 ms of it.
 class Monitor
 {
 public:
-    explicit Monitor(const std::string &socket)
+    explicit Monitor(const Options &o)
     {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             Fail("no pipe");
-        const std::string server = "PULSE_SERVER=unix:" + socket;
+        const std::string server = o.pipewire.empty() ? "PULSE_SERVER=unix:" + o.pulse
+                                                      : "PIPEWIRE_RUNTIME_DIR=" + o.pipewire;
+        const bool pipewire = !o.pipewire.empty();
         m_pid = fork();
         if (m_pid < 0)
             Fail("cannot fork");
@@ -661,8 +671,14 @@ public:
             const int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, 2);
             putenv(const_cast<char *>(server.c_str()));
-            execlp("parec", "parec", "--device=null.monitor", "--raw", "--format=s16le",
-                "--rate=22050", "--channels=2", "--latency-msec=2", static_cast<char *>(nullptr));
+            if (pipewire)
+                execlp("pw-record", "pw-record", "--target=bench-null", "-P",
+                    "{ stream.capture.sink = true }", "--rate=22050", "--channels=2",
+                    "--format=s16", "--latency=2ms", "-", static_cast<char *>(nullptr));
+            else
+                execlp("parec", "parec", "--device=null.monitor", "--raw", "--format=s16le",
+                    "--rate=22050", "--channels=2", "--latency-msec=2",
+                    static_cast<char *>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -703,6 +719,17 @@ public:
         return std::nullopt;
     }
 
+    /// Sounds begun, and gaps inside them, from since to until.
+    std::pair<int, int> SoundsAndGaps(Ns since, Ns until)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto in = [&](const std::vector<Ns> &v) {
+            return int(
+                std::count_if(v.begin(), v.end(), [&](Ns t) { return t >= since && t < until; }));
+        };
+        return { in(m_onsets), in(m_gaps) };
+    }
+
 private:
     void ReadAll()
     {
@@ -727,6 +754,9 @@ private:
                 if (silent >= rate / 50) {
                     std::lock_guard lock(m_mutex);
                     m_onsets.push_back(arrived - Ns(frames - f) * 1000000000 / rate);
+                } else if (silent >= rate / 500) {
+                    std::lock_guard lock(m_mutex);
+                    m_gaps.push_back(arrived - Ns(frames - f) * 1000000000 / rate);
                 }
                 silent = 0;
             }
@@ -739,7 +769,7 @@ private:
     int m_fd = -1;
     std::thread m_reader;
     std::mutex m_mutex;
-    std::vector<Ns> m_onsets;
+    std::vector<Ns> m_onsets, m_gaps;
     std::atomic<bool> m_recording { false };
 };
 
@@ -1078,9 +1108,11 @@ int main(int argc, char **argv)
 
     // The sound server's monitor, recorded from here on: an idle null sink hands its monitor
     // nothing for a second or two, and a recording keeps it running as a real sink runs.
+    const bool served = !o.pulse.empty() || !o.pipewire.empty();
+    const std::string serverName = o.pipewire.empty() ? "PulseAudio" : "PipeWire";
     std::unique_ptr<Monitor> monitor;
-    if (!o.pulse.empty()) {
-        monitor = std::make_unique<Monitor>(o.pulse);
+    if (served) {
+        monitor = std::make_unique<Monitor>(o);
         monitor->WaitUntilRecording();
     }
 
@@ -1095,6 +1127,7 @@ int main(int argc, char **argv)
         std::vector<double> latency;
         long long rounds = 0, late = 0;
         std::vector<std::pair<Ns, Ns>> lateRounds;
+        int sounds = -1, gaps = 0; ///< at the monitor, through the sound server
     };
     const Program b512 { o.sound, { "512" }, "dummy", {} },
         b256 { o.sound, { "256" }, "dummy", {} }, b128 { o.sound, { "128" }, "dummy", {} };
@@ -1103,15 +1136,19 @@ int main(int argc, char **argv)
         { "b, 512 frames", b512, false, 2, {}, 0, 0, {} },
         { "b, 256 frames", b256, false, 2, {}, 0, 0, {} },
         { "b, 128 frames", b128, false, 2, {}, 0, 0, {} } };
-    const std::vector<std::string> server { "PULSE_SERVER=unix:" + o.pulse };
-    const Program gamePulse { o.game, {}, "pulseaudio", server },
-        soundPulse { o.sound, {}, "pulseaudio", server },
-        b256Pulse { o.sound, { "256" }, "pulseaudio", server },
-        b512Pulse { o.sound, { "512" }, "pulseaudio", server };
-    if (!o.pulse.empty()) {
-        loadedRuns.push_back({ "game, PulseAudio", gamePulse, true, 2, {}, 0, 0, {} });
-        loadedRuns.push_back({ "b, 256 frames, PulseAudio", b256Pulse, false, 2, {}, 0, 0, {} });
-        loadedRuns.push_back({ "b, 512 frames, PulseAudio", b512Pulse, false, 2, {}, 0, 0, {} });
+    // PipeWire through SDL's own driver, not through pipewire-pulse.
+    const std::vector<std::string> server {
+        o.pipewire.empty() ? "PULSE_SERVER=unix:" + o.pulse : "PIPEWIRE_RUNTIME_DIR=" + o.pipewire
+    };
+    const std::string driver = o.pipewire.empty() ? "pulseaudio" : "pipewire";
+    const Program gamePulse { o.game, {}, driver, server },
+        soundPulse { o.sound, {}, driver, server },
+        b256Pulse { o.sound, { "256" }, driver, server },
+        b512Pulse { o.sound, { "512" }, driver, server };
+    if (served) {
+        loadedRuns.push_back({ "game, " + serverName, gamePulse, true, 2, {}, 0, 0, {} });
+        loadedRuns.push_back({ "b, 256 frames, " + serverName, b256Pulse, false, 2, {}, 0, 0, {} });
+        loadedRuns.push_back({ "b, 512 frames, " + serverName, b512Pulse, false, 2, {}, 0, 0, {} });
     }
     for (Loaded &run : loadedRuns) {
         const BusyCores busy(run.threadsPerCore * std::thread::hardware_concurrency());
@@ -1121,6 +1158,7 @@ int main(int argc, char **argv)
             x, { &c }, [&] { return c.ended || (c.frame && c.window); }, Now() + 60'000'000'000);
         if (c.ended || !c.window)
             continue;
+        const Ns clicksFrom = Now();
         for (int k = 0; k < o.runs && !c.ended; ++k) {
             const std::size_t before = c.plays.size();
             if (run.isGame) {
@@ -1139,6 +1177,8 @@ int main(int argc, char **argv)
             if (c.plays.size() > before)
                 run.latency.push_back(Ms(c.plays.back().second));
         }
+        if (monitor && run.program.audioDriver == driver)
+            std::tie(run.sounds, run.gaps) = monitor->SoundsAndGaps(clicksFrom, Now());
         x.Close(c.window);
         Pump(
             x, { &c }, [&] { return c.ended; }, Now() + 60'000'000'000);
@@ -1150,8 +1190,8 @@ int main(int argc, char **argv)
     // Through the sound server: click to the first sample at its monitor, the first sound
     // after the game's output has rested, and how long the click's handler took. The game and
     // (b) run side by side, one sound at a time, so the monitor tells whose sound began.
-    std::map<std::string, std::vector<double>> served;
-    if (!o.pulse.empty()) {
+    std::map<std::string, std::vector<double>> servedMs;
+    if (served) {
         std::fprintf(stderr, "through the sound server\n");
         const Folder gameFolder = MakeFolder(o, "served-game", &empty);
         const Folder soundFolder = MakeFolder(o, "served-b", nullptr);
@@ -1182,14 +1222,14 @@ int main(int argc, char **argv)
                 Pump(
                     x, { &g, &b }, [] { return false; }, Now() + 1'500'000'000);
                 if (onset)
-                    served[key].push_back(Ms(*onset - at));
+                    servedMs[key].push_back(Ms(*onset - at));
                 // The press and the release: the longer is the one that plays.
                 Ns longest = -1;
                 for (const auto &[when, took] : c.handlers)
                     if (when >= at)
                         longest = std::max(longest, took);
                 if (longest >= 0)
-                    served[key + " handler"].push_back(Ms(longest));
+                    servedMs[key + " handler"].push_back(Ms(longest));
                 if (isGame) {
                     const int top = x.Height(c.window) - GameClientHeight;
                     x.Click(c.window, 415, top + 500);
@@ -1299,16 +1339,26 @@ int main(int argc, char **argv)
             Median(idleFigures["b " + name + " cpu"]), "ms/s", "(b)", "", true, "" });
     }
     for (const Loaded &run : loadedRuns) {
-        char note[160];
+        char note[512];
         std::string when;
+        // The first few late rounds only: a server that falls behind would fill the table.
+        std::size_t shown = 0;
         for (const auto &[since, gap] : run.lateRounds) {
+            if (++shown > 4) {
+                when += ", …";
+                break;
+            }
             char one[64];
             std::snprintf(one, sizeof one, "%s%.1f ms at %.2f s", when.empty() ? "" : ", ", Ms(gap),
                 Ms(since) / 1000);
             when += one;
         }
-        std::snprintf(note, sizeof note, "(%lld late rounds of %lld%s%s)", run.late, run.rounds,
-            when.empty() ? "" : ": ", when.c_str());
+        char gaps[64] = "";
+        if (run.sounds >= 0)
+            std::snprintf(
+                gaps, sizeof gaps, "%d gaps in %d sounds at the monitor; ", run.gaps, run.sounds);
+        std::snprintf(note, sizeof note, "(%s%lld late rounds of %lld%s%s)", gaps, run.late,
+            run.rounds, when.empty() ? "" : ": ", when.c_str());
         rows.push_back({ std::string("click to first samples, ")
                 + (run.threadsPerCore == 1 ? "every core busy, " : "every core busy twice, ")
                 + run.name,
@@ -1328,27 +1378,32 @@ int main(int argc, char **argv)
     }
     rows.push_back({ "exit summary, 100,000 records", Median(summaryMs), copy, "ms", "durable copy",
         "≤ 1.2×", true, spread });
-    if (!o.pulse.empty()) {
+    if (served) {
+        const auto range = [](const std::vector<double> &v) {
+            return v.empty() ? std::string()
+                             : "(" + Figure(*std::min_element(v.begin(), v.end()), "ms") + " to "
+                    + Figure(*std::max_element(v.begin(), v.end()), "ms") + ")";
+        };
         const auto worst = [](const std::vector<double> &v) {
             return v.empty()
                 ? std::string()
                 : "(at most " + Figure(*std::max_element(v.begin(), v.end()), "ms") + ")";
         };
-        rows.push_back(
-            { "PulseAudio: click to first samples at the monitor", Median(served["game steady"]),
-                Median(served["b steady"]), "ms", "(b)", "≤ 1.15×", true, "" });
-        rows.push_back({ "PulseAudio: first sound after start, at the monitor",
-            Median(served["game after start"]), Median(served["b steady"]), "ms", "(b)", "", true,
-            "" });
-        rows.push_back({ "PulseAudio: first sound after the silence, at the monitor",
-            Median(served["game first"]), Median(served["b after the silence"]), "ms", "(b)",
-            "≤ 30 ms", true, "" });
-        rows.push_back({ "PulseAudio: click handler", Median(served["game steady handler"]),
-            Median(served["b steady handler"]), "ms", "(b)", "", true,
-            worst(served["game steady handler"]) });
-        rows.push_back({ "PulseAudio: click handler, output resting",
-            Median(served["game first handler"]), Median(served["b after the silence handler"]),
-            "ms", "(b)", "≤ 3 ms", true, worst(served["game first handler"]) });
+        rows.push_back({ serverName + ": click to first samples at the monitor",
+            Median(servedMs["game steady"]), Median(servedMs["b steady"]), "ms", "(b)", "≤ 1.15×",
+            true, range(servedMs["game steady"]) });
+        rows.push_back({ serverName + ": first sound after start, at the monitor",
+            Median(servedMs["game after start"]), Median(servedMs["b steady"]), "ms", "(b)", "",
+            true, range(servedMs["game after start"]) });
+        rows.push_back({ serverName + ": first sound after the silence, at the monitor",
+            Median(servedMs["game first"]), Median(servedMs["b after the silence"]), "ms", "(b)",
+            "≤ 30 ms", true, range(servedMs["game first"]) });
+        rows.push_back({ serverName + ": click handler", Median(servedMs["game steady handler"]),
+            Median(servedMs["b steady handler"]), "ms", "(b)", "", true,
+            worst(servedMs["game steady handler"]) });
+        rows.push_back({ serverName + ": click handler, output resting",
+            Median(servedMs["game first handler"]), Median(servedMs["b after the silence handler"]),
+            "ms", "(b)", "≤ 3 ms", true, worst(servedMs["game first handler"]) });
     }
     rows.push_back({ "append and sync one record, 100,000 records", Median(appendMs), copy, "ms",
         "durable copy", "", true, "" });
