@@ -25,6 +25,8 @@ void SetLines(TListBox *list, const QStringList &lines);
 /// Shows the rows of a model, which the list takes over and asks only for the rows in sight.
 void SetRows(TListBox *list, QAbstractItemModel *rows);
 void SetInterval(TTimer *timer, int ms);
+/// Has a screen reader read the text out now; the notice keeps it until the next.
+void Announce(TNotice *notice, const QString &text);
 void Play(TMediaPlayer *player);
 
 // The toolkit's widgets.
@@ -35,6 +37,16 @@ inline void SetVisible(QWidget *widget, bool visible)
 inline void SetEnabled(QAbstractButton *button, bool enabled)
 {
     button->setEnabled(enabled);
+}
+/// What a screen reader calls the widget; it is told of the change.
+inline void SetSpoken(QWidget *widget, const QString &name)
+{
+    widget->setAccessibleName(name);
+}
+/// What a screen reader says of the widget after its name; it is told of the change.
+inline void SetSpokenDescription(QWidget *widget, const QString &description)
+{
+    widget->setAccessibleDescription(description);
 }
 inline QString GetText(const QLineEdit *edit)
 {

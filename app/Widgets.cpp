@@ -54,17 +54,90 @@ private:
     }
 };
 
-QAccessibleInterface *accessiblePicture(const QString &className, QObject *object)
+// A group with a name of its own (the progress column) is a group to a screen reader; the others
+// only hold their controls.
+class TAccessibleGroup : public QAccessibleWidget
+{
+public:
+    explicit TAccessibleGroup(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Client)
+    { }
+    QAccessible::Role role() const override
+    {
+        return widget()->accessibleName().isEmpty() ? QAccessible::Client : QAccessible::Grouping;
+    }
+};
+
+// A field the child reads but cannot change, such as a numeral: Qt's own line edit calls every
+// field editable, read-only or not.
+class TAccessibleReadOnlyEdit : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit TAccessibleReadOnlyEdit(QLineEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.selectableText = true;
+        return state;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? edit()->text() : QAccessibleWidget::text(t);
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The text is read, never selected or changed.
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int start, int end) const override
+    {
+        return edit()->text().mid(start, end - start);
+    }
+    int characterCount() const override { return int(edit()->text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
+};
+
+QAccessibleInterface *accessibleWidget(const QString &className, QObject *object)
 {
     if (className == QLatin1String("TImage") || className == QLatin1String("TShape"))
         return new TAccessiblePicture(static_cast<QWidget *>(object));
+    if (className == QLatin1String("TGroupBox"))
+        return new TAccessibleGroup(static_cast<QWidget *>(object));
+    if (className == QLatin1String("TNotice"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    if (className == QLatin1String("TEdit") && static_cast<TEdit *>(object)->isReadOnly())
+        return new TAccessibleReadOnlyEdit(static_cast<TEdit *>(object));
     return nullptr;
 }
 
-void installAccessiblePictures()
+void installAccessibleWidgets()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(accessiblePicture);
+        QAccessible::installFactory(accessibleWidget);
         return true;
     }();
     Q_UNUSED(installed);
@@ -113,7 +186,7 @@ TShape::TShape(Form form, QColor fill, QColor pen, int penWidth, QWidget *parent
     , m_penWidth(penWidth)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    installAccessiblePictures();
+    installAccessibleWidgets();
 }
 
 void SetFill(TShape *shape, QColor fill)
@@ -148,7 +221,7 @@ TImage::TImage(const QImage &picture, QWidget *parent)
     , m_picture(picture)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    installAccessiblePictures();
+    installAccessibleWidgets();
 }
 
 void TImage::paintEvent(QPaintEvent *)
@@ -168,7 +241,9 @@ TGroupBox::TGroupBox(Frame frame, QColor color, QWidget *parent)
     : QWidget(parent)
     , m_frame(frame)
     , m_color(color)
-{ }
+{
+    installAccessibleWidgets();
+}
 
 void SetColor(TGroupBox *group, QColor color)
 {
@@ -203,6 +278,7 @@ TEdit::TEdit(QWidget *parent)
     setTextMargins(0, 0, 0, 0);
     setContentsMargins(0, 0, 0, 0);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    installAccessibleWidgets();
 }
 
 void TEdit::SetSingleBorder(bool on)
@@ -429,6 +505,27 @@ int TListBox::Count() const
 QModelIndex TListBox::Row(int i) const
 {
     return m_rows->index(i, 0);
+}
+
+TNotice::TNotice(const QString &name, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
+    // Nothing to read out before the first announcement.
+    hide();
+    installAccessibleWidgets();
+}
+
+void Announce(TNotice *notice, const QString &text)
+{
+    notice->setAccessibleName(text);
+    // A screen reader reads a notice out as it appears, so each text is shown anew: the same
+    // outcome twice is heard twice.
+    notice->hide();
+    notice->show();
 }
 
 TTimer::TTimer(const QString &name, std::function<void()> handler, QObject *parent)

@@ -170,6 +170,20 @@ private:
     QAbstractItemModel *m_rows = nullptr;
 };
 
+// What a screen reader reads out when the game tells something it otherwise shows or plays: it
+// draws nothing and has no size; each text it is given is announced anew.
+class TNotice : public QWidget
+{
+    Q_OBJECT
+public:
+    TNotice(const QString &name, QWidget *parent);
+    /// The last text announced; empty before the first.
+    QString Text() const { return accessibleName(); }
+
+private:
+    friend void Announce(TNotice *notice, const QString &text);
+};
+
 // A timer of a window, stopped until an interval is set; tests call Tick() themselves.
 class TTimer : public QObject
 {

@@ -6,6 +6,7 @@
 #include "app/Screen.h"
 #include "sound/SoundPlayer.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -247,6 +248,17 @@ void applyLook(QWidget *widget, const TRow &row)
     widget->setPalette(p);
 }
 
+// To a screen reader a window is a frame, or a dialog for a dialog frame, rather than a mere
+// holder of controls.
+QAccessibleInterface *accessibleWindow(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("TWindow"))
+        return nullptr;
+    auto *window = static_cast<QWidget *>(object);
+    return new QAccessibleWidget(
+        window, window->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+
 } // namespace
 
 TWindow::TWindow(const Design &design, TServices services)
@@ -254,6 +266,11 @@ TWindow::TWindow(const Design &design, TServices services)
     , m_storedTextHeight(design.storedTextHeight)
     , m_centred(design.centred)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleWindow);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(design.name);
     setWindowTitle(design.caption);
     if (design.frame == Frame::Single) {
@@ -396,6 +413,11 @@ TMediaPlayer *TWindow::AddPlayer(const QString &name, const std::string &fileNam
     auto *player = new TMediaPlayer(name, fileName, this);
     m_players.push_back(player);
     return player;
+}
+
+TNotice *TWindow::AddNotice(const QString &name)
+{
+    return new TNotice(name, this);
 }
 
 void TWindow::Load()

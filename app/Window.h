@@ -17,6 +17,7 @@ class QAction;
 class QMenuBar;
 class TImage;
 class TMediaPlayer;
+class TNotice;
 class TTimer;
 
 // A window of the game: a fixed client area built from a layout table, with an optional menu bar,
@@ -71,6 +72,8 @@ public:
     /// A stopped timer whose handler's escaping errors go to the error box.
     TTimer *AddTimer(const QString &name, std::function<void()> handler);
     TMediaPlayer *AddPlayer(const QString &name, const std::string &fileName);
+    /// A notice for a screen reader; it shows nothing, so it lies outside the client area.
+    TNotice *AddNotice(const QString &name);
 
     /// Density step, sound players, then the guarded creation handler.
     void Load();

@@ -2,13 +2,17 @@
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 
-// What a screen reader says of the windows: Swedish names for the fields, buttons, numerals and
-// ice creams, the name field read with its question, and nothing the child meets left unnamed.
+// What a screen reader says of the windows: Swedish names for the windows, fields, buttons, lists,
+// numerals and ice creams, the name field read with its question, the numerals read but not
+// edited, the column's filled slots, each problem and outcome read out, and nothing the child
+// meets left unnamed.
 class TstAccessibleNames : public QObject
 {
     Q_OBJECT
@@ -18,9 +22,21 @@ private slots:
     void controlsHaveTheirSwedishNames();
     void nameFieldIsReadWithItsQuestion();
     void nothingTheChildMeetsInARoundIsUnnamed();
+    void numeralsAreReadButNotEdited_data();
+    void numeralsAreReadButNotEdited();
+    void theColumnTellsItsFilledSlots();
+    void eachCheckIsReadOutAsRightOrWrong();
+    void eachShownDotTellsHowManyItsOvalShows();
+    void theRewardWindowReadsOutTheWinTheEndAndTheThanks();
 };
 
 namespace {
+
+TWindow *form(int n)
+{
+    const std::array<TWindow *, 4> forms { Form1, Form2, Form3, Form4 };
+    return forms.at(n - 1);
+}
 
 QAccessibleInterface *accessible(QObject *object)
 {
@@ -64,7 +80,7 @@ void TstAccessibleNames::controlsHaveTheirSwedishNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("role");
     const int edit = QAccessible::EditableText, button = QAccessible::Button;
-    const int picture = QAccessible::Graphic;
+    const int picture = QAccessible::Graphic, list = QAccessible::List;
     QTest::newRow("name field") << 1 << "mittnamn"
                                 << "Vad heter du?" << edit;
     QTest::newRow("answer") << 1 << "e3"
@@ -80,7 +96,9 @@ void TstAccessibleNames::controlsHaveTheirSwedishNames_data()
     QTest::newRow("reset") << 1 << "knappnollstall"
                            << "Nollställ" << button;
     QTest::newRow("first slot") << 1 << "Shape1"
-                                << "Ruta 1 i stapeln" << picture;
+                                << "Ruta 1 i stapeln, tom" << picture;
+    QTest::newRow("column") << 1 << "Gruppresultat"
+                            << "Stapeln" << int(QAccessible::Grouping);
     QTest::newRow("lamp") << 1 << "lampaslackt"
                           << "Lampan" << picture;
     QTest::newRow("dot of the sum") << 1 << "c20"
@@ -99,6 +117,20 @@ void TstAccessibleNames::controlsHaveTheirSwedishNames_data()
                           << "Tugga" << picture;
     QTest::newRow("thanks") << 2 << "labeltack"
                             << "Tack!" << int(QAccessible::StaticText);
+    QTest::newRow("information") << 3 << "ListBox1"
+                                 << "Om spelet" << list;
+    QTest::newRow("previous results") << 4 << "ListBox1"
+                                      << "Tidigare resultat" << list;
+    // Windows are frames and dialogs, named by their captions.
+    const int frame = QAccessible::Window, dialog = QAccessible::Dialog;
+    QTest::newRow("main window") << 1 << ""
+                                 << "VOVEDAD +" << frame;
+    QTest::newRow("reward window") << 2 << ""
+                                   << "GRATTIS, DU VANN !" << frame;
+    QTest::newRow("information window") << 3 << ""
+                                        << "Information" << dialog;
+    QTest::newRow("results window") << 4 << ""
+                                    << "Tidigare resultat" << dialog;
 }
 
 void TstAccessibleNames::controlsHaveTheirSwedishNames()
@@ -109,8 +141,9 @@ void TstAccessibleNames::controlsHaveTheirSwedishNames()
     QFETCH(int, role);
     UiFixture fixture;
     fixture.create();
-    TWindow *window = form == 1 ? static_cast<TWindow *>(Form1) : static_cast<TWindow *>(Form2);
-    QAccessibleInterface *node = accessible(Find<QWidget>(window, widget));
+    TWindow *window = ::form(form);
+    QAccessibleInterface *node
+        = accessible(widget.isEmpty() ? window : Find<QWidget>(window, widget));
     QCOMPARE(node->text(QAccessible::Name), name);
     QCOMPARE(int(node->role()), role);
 }
@@ -156,6 +189,196 @@ void TstAccessibleNames::nothingTheChildMeetsInARoundIsUnnamed()
         Form2->Timer(2)->Tick();
     }
     QVERIFY(!Form2->isVisible());
+}
+
+void TstAccessibleNames::numeralsAreReadButNotEdited_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("first numeral") << "e1" << false;
+    QTest::newRow("second numeral") << "e2" << false;
+    QTest::newRow("plus") << "plus" << false;
+    QTest::newRow("equals") << "likamed" << false;
+    QTest::newRow("answer") << "e3" << true;
+    QTest::newRow("name") << "mittnamn" << true;
+}
+
+void TstAccessibleNames::numeralsAreReadButNotEdited()
+{
+    QFETCH(QString, widget);
+    QFETCH(bool, editable);
+    UiFixture fixture;
+    fixture.create();
+    auto *edit = Find<TEdit>(Form1, widget);
+    if (editable)
+        QTest::keyClicks(edit, "7");
+    QAccessibleInterface *node = accessible(edit);
+    QCOMPARE(bool(node->state().editable), editable);
+    QCOMPARE(bool(node->state().readOnly), !editable);
+    QCOMPARE(node->editableTextInterface() != nullptr, editable);
+    // Either way its text is there to read.
+    QVERIFY(!edit->text().isEmpty());
+    QVERIFY(node->textInterface());
+    QCOMPARE(node->textInterface()->text(0, node->textInterface()->characterCount()), edit->text());
+}
+
+namespace {
+
+QString spoken(const QString &widget)
+{
+    return accessible(Find<QWidget>(Form1, widget))->text(QAccessible::Name);
+}
+
+QString column()
+{
+    return accessible(Find<QWidget>(Form1, "Gruppresultat"))->text(QAccessible::Description);
+}
+
+QString notice(TWindow *window)
+{
+    return accessible(Find<TNotice>(window, "meddelande"))->text(QAccessible::Name);
+}
+
+} // namespace
+
+void TstAccessibleNames::theColumnTellsItsFilledSlots()
+{
+    UiFixture fixture;
+    fixture.create();
+    QCOMPARE(column(), QStringLiteral("0 av 18"));
+    AnswerANewProblemRight();
+    QCOMPARE(spoken("Shape1"), QStringLiteral("Ruta 1 i stapeln, fylld"));
+    QCOMPARE(spoken("Shape2"), QStringLiteral("Ruta 2 i stapeln, tom"));
+    QCOMPARE(column(), QStringLiteral("1 av 18"));
+    AnswerANewProblemRight();
+    QCOMPARE(spoken("Shape2"), QStringLiteral("Ruta 2 i stapeln, fylld"));
+    QCOMPARE(spoken("Shape3"), QStringLiteral("Ruta 3 i stapeln, tom"));
+    QCOMPARE(column(), QStringLiteral("2 av 18"));
+
+    QTest::mouseClick(Find<QPushButton>(Form1, "knappnollstall"), Qt::LeftButton);
+    QCOMPARE(column(), QStringLiteral("0 av 18"));
+    QCOMPARE(spoken("Shape1"), QStringLiteral("Ruta 1 i stapeln, tom"));
+    QCOMPARE(notice(Form1), QStringLiteral("Stapeln är tömd: 0 av 18"));
+
+    // A full column stays full to the ear while a right answer in the pause counts on.
+    for (int i = 0; i < TExercise::WinTarget + 1; ++i)
+        AnswerANewProblemRight();
+    QCOMPARE(Form1->Exercise().Progress(), TExercise::WinTarget + 1);
+    QCOMPARE(column(), QStringLiteral("18 av 18"));
+    QCOMPARE(spoken("Shape18"), QStringLiteral("Ruta 18 i stapeln, fylld"));
+    // The hand-over clears the column for the ear as for the eye.
+    for (int t = 0; t < 3 && !Form2->isVisible(); ++t)
+        Form1->Timer()->Tick();
+    QCOMPARE(column(), QStringLiteral("0 av 18"));
+    QCOMPARE(spoken("Shape18"), QStringLiteral("Ruta 18 i stapeln, tom"));
+}
+
+void TstAccessibleNames::eachCheckIsReadOutAsRightOrWrong()
+{
+    UiFixture fixture;
+    fixture.create();
+    Show(Form1);
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    auto *e3 = Find<TEdit>(Form1, "e3");
+    auto *noticeWidget = Find<TNotice>(Form1, "meddelande");
+    const int sum = Form1->Exercise().Term1() + Form1->Exercise().Term2();
+    QCOMPARE(notice(Form1),
+        QStringLiteral("Nytt tal: %1 plus %2")
+            .arg(Form1->Exercise().Term1())
+            .arg(Form1->Exercise().Term2()));
+
+    // Shown anew at every check, so that the same outcome twice is read out twice.
+    int shown = 0;
+    struct Watch : QObject
+    {
+        int *count;
+        QObject *notice;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == notice && event->type() == QEvent::Show)
+                ++*count;
+            return false;
+        }
+    } watch;
+    watch.count = &shown;
+    watch.notice = noticeWidget;
+    noticeWidget->installEventFilter(&watch);
+
+    for (int k = 1; k <= 2; ++k) {
+        e3->setText(QString::number(sum + 1));
+        QTest::mouseClick(Find<QPushButton>(Form1, "knappkolla"), Qt::LeftButton);
+        QCOMPARE(notice(Form1), QStringLiteral("Fel"));
+        QCOMPARE(accessible(e3)->text(QAccessible::Description), QStringLiteral("Fel"));
+        QCOMPARE(shown, k);
+        QVERIFY(noticeWidget->isVisible());
+    }
+    e3->setText(QString::number(sum));
+    QTest::mouseClick(Find<QPushButton>(Form1, "knappkolla"), Qt::LeftButton);
+    QCOMPARE(notice(Form1), QStringLiteral("Rätt! 1 av 18"));
+    QCOMPARE(accessible(e3)->text(QAccessible::Description), QStringLiteral("Rätt"));
+    QCOMPARE(shown, 3);
+
+    // A new problem is read out, and its field has no verdict yet.
+    QTest::mouseClick(Find<QPushButton>(Form1, "knappnytt"), Qt::LeftButton);
+    QVERIFY(notice(Form1).startsWith(QStringLiteral("Nytt tal: ")));
+    QCOMPARE(accessible(e3)->text(QAccessible::Description), QString());
+
+    for (int i = 1; i < TExercise::WinTarget; ++i)
+        AnswerANewProblemRight();
+    QCOMPARE(notice(Form1), QStringLiteral("Rätt! 18 av 18. Du vann!"));
+    // The notice draws nothing.
+    QVERIFY(noticeWidget->size().isEmpty());
+}
+
+void TstAccessibleNames::eachShownDotTellsHowManyItsOvalShows()
+{
+    UiFixture fixture;
+    fixture.create();
+    for (int problem = 0; problem < 3; ++problem) {
+        AnswerANewProblemRight();
+        const int t1 = Form1->Exercise().Term1(), t2 = Form1->Exercise().Term2();
+        const struct
+        {
+            char group;
+            int count, size;
+            QString oval;
+        } ovals[] = { { 'a', t1, 10, "första talet" }, { 'b', t2, 10, "andra talet" },
+            { 'c', t1 + t2, 20, "summan" } };
+        for (const auto &oval : ovals) {
+            for (int k = 1; k <= oval.size; ++k) {
+                const QString name = QStringLiteral("%1%2").arg(oval.group).arg(k);
+                QCOMPARE(spoken(name),
+                    k <= oval.count ? QStringLiteral("Prick %1 av %2 i %3")
+                                          .arg(k)
+                                          .arg(oval.count)
+                                          .arg(oval.oval)
+                                    : QStringLiteral("Prick i ") + oval.oval);
+                QCOMPARE(Find<QWidget>(Form1, name)->isVisibleTo(Form1), k <= oval.count);
+            }
+        }
+    }
+}
+
+void TstAccessibleNames::theRewardWindowReadsOutTheWinTheEndAndTheThanks()
+{
+    UiFixture fixture;
+    fixture.create();
+    Show(Form2);
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QCOMPARE(notice(Form2), QStringLiteral("Grattis, du vann! Välj en glass."));
+    QVERIFY(Find<TNotice>(Form2, "meddelande")->isVisible());
+    Form2->glass3litenClick();
+    QStringList heard;
+    for (int t = 0; t < 11 && Form2->isVisible(); ++t) {
+        Form2->Timer(3)->Tick();
+        if (heard.isEmpty() || heard.last() != notice(Form2))
+            heard << notice(Form2);
+    }
+    QCOMPARE(
+        heard, QStringList({ "Grattis, du vann! Välj en glass.", "Glassen är uppäten.", "Tack!" }));
+    // At the next win it is read out again.
+    Show(Form2);
+    QCOMPARE(notice(Form2), QStringLiteral("Grattis, du vann! Välj en glass."));
 }
 
 QTEST_MAIN(TstAccessibleNames)

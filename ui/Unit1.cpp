@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -105,13 +106,52 @@ constexpr int SlotTop(int k)
 constexpr int LampBottom = 16 + 57;
 static_assert(SlotTop(TExercise::WinTarget) >= LampBottom, "the progress column reaches the lamp");
 
-TRow dot(const char *group, std::size_t k, const Dot &dot, const QString &spoken)
+// What a screen reader calls the three ovals of dots.
+const QString FirstTerm = QStringLiteral("första talet");
+const QString SecondTerm = QStringLiteral("andra talet");
+const QString Sum = QStringLiteral("summan");
+
+QString dotName(const QString &oval)
+{
+    return QStringLiteral("Prick i ") + oval;
+}
+
+TRow dot(const char *group, std::size_t k, const Dot &dot, const QString &oval)
 {
     return TRow(QStringLiteral("%1%2").arg(QLatin1String(group)).arg(k + 1), K::Circle,
         { dot.left, dot.top, 25, 25 })
         .FillPen(QColor(dot.fill), QColor(dot.outline), 3)
         .Hidden()
-        .Spoken(spoken);
+        .Spoken(dotName(oval));
+}
+
+// Each shown dot tells how many its oval shows, so a screen reader can count them as an eye does.
+template <std::size_t N>
+void nameDots(const std::array<TShape *, N> &dots, int shown, const QString &oval)
+{
+    for (std::size_t k = 0; k < N; ++k) {
+        SetSpoken(dots[k],
+            int(k) < shown ? QStringLiteral("Prick %1 av %2 i %3").arg(k + 1).arg(shown).arg(oval)
+                           : dotName(oval));
+    }
+}
+
+QString slotName(int k, bool filled)
+{
+    return QStringLiteral("Ruta %1 i stapeln, %2")
+        .arg(k)
+        .arg(filled ? QStringLiteral("fylld") : QStringLiteral("tom"));
+}
+
+QString filledSlots(int filled)
+{
+    return QStringLiteral("%1 av %2").arg(filled).arg(TExercise::WinTarget);
+}
+
+// Right answers past a full round, before the column is reset, fill no more slots.
+QString filledSlots(const TExercise &exercise)
+{
+    return filledSlots(std::min(exercise.Progress(), TExercise::WinTarget));
 }
 
 } // namespace
@@ -130,11 +170,11 @@ TLayout TForm1::layout()
                        .Picture(Pictures::path("bildlogo"))
                        .Spoken("Vovedad plus"));
     for (std::size_t k = 0; k < a.size(); ++k)
-        rows.push_back(dot("a", k, DotsA[k], "Prick i första talet").Bind(a[k]));
+        rows.push_back(dot("a", k, DotsA[k], FirstTerm).Bind(a[k]));
     for (std::size_t k = 0; k < b.size(); ++k)
-        rows.push_back(dot("b", k, DotsB[k], "Prick i andra talet").Bind(b[k]));
+        rows.push_back(dot("b", k, DotsB[k], SecondTerm).Bind(b[k]));
     for (std::size_t k = 0; k < c.size(); ++k)
-        rows.push_back(dot("c", k, DotsC[k], "Prick i summan").Bind(c[k]));
+        rows.push_back(dot("c", k, DotsC[k], Sum).Bind(c[k]));
     rows.push_back(TRow("ResLabel", K::Label, { 104, 512, 4, 18 })
                        .AutoSize()
                        .Transparent()
@@ -164,12 +204,13 @@ TLayout TForm1::layout()
                        .Bind(mittnamn));
     rows.push_back(TRow("Gruppresultat", K::Group, { 8, -8, 73, 529 })
                        .Background(0x0000FF)
+                       .Spoken("Stapeln")
                        .Bind(Gruppresultat));
     for (int k = 1; k <= TExercise::WinTarget; ++k) {
         rows.push_back(TRow(QStringLiteral("Shape%1").arg(k), K::Square, { 24, SlotTop(k), 20, 20 })
                            .In(Gruppresultat)
                            .FillPen(White, Qt::black, 1)
-                           .Spoken(QStringLiteral("Ruta %1 i stapeln").arg(k))
+                           .Spoken(slotName(k, false))
                            .Bind(Shape[k - 1]));
     }
     rows.push_back(TRow("lampaslackt", K::Picture, { 8, 16, 57, 57 })
@@ -278,6 +319,8 @@ TForm1::TForm1(const TServices &services)
     MediaPlayer2 = AddPlayer("MediaPlayer2", "fel.wav");
     MediaPlayer3 = AddPlayer("MediaPlayer3", "vinner.wav");
     mpvinner = AddPlayer("mpvinner", "g1.wav");
+    meddelande = AddNotice("meddelande");
+    showColumnCount();
 }
 
 void TForm1::FormCreate()
@@ -316,6 +359,17 @@ void TForm1::showNewProblem()
     const int sum = t1 + t2;
     for (int k = 1; k <= 20 && k <= sum; ++k)
         SetVisible(c[k - 1], true);
+
+    nameDots(a, std::min(t1, 10), FirstTerm);
+    nameDots(b, std::min(t2, 10), SecondTerm);
+    nameDots(c, std::min(sum, 20), Sum);
+    SetSpokenDescription(e3, QString());
+    Announce(meddelande, QStringLiteral("Nytt tal: %1 plus %2").arg(t1).arg(t2));
+}
+
+void TForm1::showColumnCount()
+{
+    SetSpokenDescription(Gruppresultat, filledSlots(m_exercise));
 }
 
 void TForm1::knappkollaClick()
@@ -328,32 +382,45 @@ void TForm1::knappkollaClick()
     const TExercise::Check check = m_exercise.CheckAnswer(ToCp1252(GetText(e3)).toStdString());
     if (check.outcome == TExercise::Outcome::Wrong) {
         Play(MediaPlayer2);
+        SetSpokenDescription(e3, QStringLiteral("Fel"));
+        Announce(meddelande, QStringLiteral("Fel"));
         return;
     }
     // Right answers past a full round, before the column is reset, have no slot to fill.
-    if (check.slot >= 0 && check.slot < int(Shape.size()))
+    if (check.slot >= 0 && check.slot < int(Shape.size())) {
         SetFill(Shape[check.slot], Red);
+        SetSpoken(Shape[check.slot], slotName(check.slot + 1, true));
+    }
+    showColumnCount();
     SetEnabled(knappkolla, false);
+    SetSpokenDescription(e3, QStringLiteral("Rätt"));
+    const QString right = QStringLiteral("Rätt! ") + filledSlots(m_exercise);
     if (check.outcome == TExercise::Outcome::RoundComplete) {
         SetVisible(lampatand, true);
         Play(MediaPlayer3);
         SetInterval(Timer1, 1000);
+        Announce(meddelande, right + QStringLiteral(". Du vann!"));
     } else {
         Play(MediaPlayer1);
+        Announce(meddelande, right);
     }
 }
 
 void TForm1::knappnollstallClick()
 {
     resetColumn();
+    Announce(meddelande, QStringLiteral("Stapeln är tömd: ") + filledSlots(0));
 }
 
 void TForm1::resetColumn()
 {
     m_exercise.ResetProgress();
-    for (TShape *slot : Shape)
-        SetFill(slot, White);
+    for (std::size_t i = 0; i < Shape.size(); ++i) {
+        SetFill(Shape[i], White);
+        SetSpoken(Shape[i], slotName(int(i) + 1, false));
+    }
     SetVisible(lampatand, false);
+    showColumnCount();
 }
 
 void TForm1::Timer1Timer()

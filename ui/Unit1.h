@@ -13,6 +13,7 @@ class QPushButton;
 class TBitBtn;
 class TEdit;
 class TGroupBox;
+class TNotice;
 class TShape;
 
 // The main window: the addition exercise with its counting dots and progress column.
@@ -55,6 +56,8 @@ private:
     void resetColumn();
     /// Keeps the record that could not be written for the next save in this game folder.
     void park();
+    /// Tells a screen reader how many slots of the column are filled.
+    void showColumnCount();
 
     TExercise m_exercise;
     int m_tickCount = 0;
@@ -75,4 +78,6 @@ private:
     QAction *Information1, *Avsluta1, *Avsluta2;
     TTimer *Timer1;
     TMediaPlayer *MediaPlayer1, *MediaPlayer2, *MediaPlayer3, *mpvinner;
+    /// Reads out to a screen reader what the child sees and hears: each problem and outcome.
+    TNotice *meddelande;
 };

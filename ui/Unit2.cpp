@@ -6,6 +6,7 @@
 #include "assets/Pictures.h"
 
 #include <QLabel>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <vector>
@@ -108,6 +109,7 @@ TForm2::TForm2(const TServices &services)
     mp1 = AddPlayer("mp1", "namvg.wav");
     mp2 = AddPlayer("mp2", "smack.wav");
     mptack = AddPlayer("mptack", "tack.wav");
+    meddelande = AddNotice("meddelande");
 }
 
 void TForm2::FormCreate()
@@ -115,6 +117,15 @@ void TForm2::FormCreate()
     // Before the first showing, so the stored green never reaches the screen.
     SetColor(this, Qt::black);
     FitToScreen(*this);
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    TWindow::showEvent(event);
+    // A screen reader hears the win and the choice each time the window opens; a notice in a
+    // hidden window is never read out.
+    if (!event->spontaneous())
+        Announce(meddelande, QStringLiteral("Grattis, du vann! Välj en glass."));
 }
 
 void TForm2::glass1litenClick()
@@ -180,11 +191,13 @@ void TForm2::eat(std::size_t which)
         for (TImage *shared : m_sharedBites)
             SetVisible(shared, false);
         Play(mp2);
+        Announce(meddelande, QStringLiteral("Glassen är uppäten."));
         break;
     case 8:
         SetVisible(m_lastBite, false);
         SetVisible(labeltack, true);
         Play(mptack);
+        Announce(meddelande, QStringLiteral("Tack!"));
         break;
     case 10:
         SetVisible(labeltack, false);

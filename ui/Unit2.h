@@ -7,6 +7,7 @@
 #include <array>
 
 class QLabel;
+class TNotice;
 
 // The reward window: the child picks an ice cream and watches it being eaten.
 class TForm2 : public TWindow
@@ -34,6 +35,7 @@ protected:
     void FormCreate() override;
     void FormClose() override;
     void closeWindow() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // What the choice and the timeline of one ice cream act on.
@@ -53,6 +55,8 @@ private:
 
     QLabel *Label1, *labeltack;
     TMediaPlayer *mp1, *mp2, *mptack;
+    /// Reads out to a screen reader the win, the ice cream eaten up and the thanks.
+    TNotice *meddelande;
 
     std::array<TIceCream, IceCreams::Table.size()> m_iceCreams;
     std::array<TImage *, IceCreams::SharedBites.size()> m_sharedBites;

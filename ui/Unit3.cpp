@@ -71,6 +71,7 @@ TLayout TForm3::layout()
             .Background(Qt::white)
             .RowHeight(16)
             .TabStop(1)
+            .Spoken("Om spelet")
             .Bind(ListBox1),
         // Disabled, so its text shows the disabled look on the yellow.
         TRow("Memo2", K::Memo, { 24, 208, 225, 57 })

@@ -29,6 +29,7 @@ TLayout TForm4::layout()
             .Background(Qt::white)
             .RowHeight(16)
             .TabStop(0)
+            .Spoken("Tidigare resultat")
             .Bind(ListBox1),
         TRow("Button1", K::Button, { 152, 264, 99, 33 }).Text("Tillbaka").TabStop(1).Bind(Button1),
     };
