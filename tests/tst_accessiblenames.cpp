@@ -22,6 +22,8 @@ private slots:
     void controlsHaveTheirSwedishNames();
     void nameFieldIsReadWithItsQuestion();
     void nothingTheChildMeetsInARoundIsUnnamed();
+    void nothingInTheInformationAndResultsWindowsIsUnnamed_data();
+    void nothingInTheInformationAndResultsWindowsIsUnnamed();
     void numeralsAreReadButNotEdited_data();
     void numeralsAreReadButNotEdited();
     void theColumnTellsItsFilledSlots();
@@ -54,7 +56,9 @@ QStringList unnamedOnScreen(QWidget *window)
         if (node->state().invisible)
             return;
         const QAccessible::Role role = node->role();
-        const bool holder = role == QAccessible::Client || role == QAccessible::MenuBar;
+        // A list's empty rows are blank lines of its text, not things to name.
+        const bool holder = role == QAccessible::Client || role == QAccessible::MenuBar
+            || role == QAccessible::ListItem;
         if (!holder && node->text(QAccessible::Name).trimmed().isEmpty())
             unnamed << (node->object() ? node->object()->objectName() : QStringLiteral("?"));
         for (int k = 0; k < node->childCount(); ++k)
@@ -189,6 +193,26 @@ void TstAccessibleNames::nothingTheChildMeetsInARoundIsUnnamed()
         Form2->Timer(2)->Tick();
     }
     QVERIFY(!Form2->isVisible());
+}
+
+void TstAccessibleNames::nothingInTheInformationAndResultsWindowsIsUnnamed_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::newRow("information") << 3;
+    QTest::newRow("previous results") << 4;
+}
+
+void TstAccessibleNames::nothingInTheInformationAndResultsWindowsIsUnnamed()
+{
+    QFETCH(int, form);
+    UiFixture fixture;
+    fixture.writeResults(
+        "24.12.2026\r\nResultat för: LISA\r\nAntal Rätt: 18   Antal Fel: 2\r\n \r\n");
+    fixture.create();
+    TWindow *window = ::form(form);
+    Show(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    expectAllNamed(window, "when opened");
 }
 
 void TstAccessibleNames::numeralsAreReadButNotEdited_data()

@@ -80,6 +80,7 @@ TLayout TForm3::layout()
             .Background(0xFFFF00)
             .Disabled()
             .TabStop(2)
+            .Spoken("Upphovsrätt och kontakt")
             .Bind(Memo2),
     };
 }
