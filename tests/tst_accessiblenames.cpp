@@ -260,7 +260,7 @@ QString column()
 
 QString notice(TWindow *window)
 {
-    return accessible(Find<TNotice>(window, "meddelande"))->text(QAccessible::Name);
+    return accessible(Find<QWidget>(window, "meddelande"))->text(QAccessible::Name);
 }
 
 } // namespace
@@ -304,7 +304,7 @@ void TstAccessibleNames::eachCheckIsReadOutAsRightOrWrong()
     Show(Form1);
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     auto *e3 = Find<TEdit>(Form1, "e3");
-    auto *noticeWidget = Find<TNotice>(Form1, "meddelande");
+    auto *noticeWidget = Find<QWidget>(Form1, "meddelande");
     const int sum = Form1->Exercise().Term1() + Form1->Exercise().Term2();
     QCOMPARE(notice(Form1),
         QStringLiteral("Nytt tal: %1 plus %2")
@@ -390,7 +390,7 @@ void TstAccessibleNames::theRewardWindowReadsOutTheWinTheEndAndTheThanks()
     Show(Form2);
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
     QCOMPARE(notice(Form2), QStringLiteral("Grattis, du vann! Välj en glass."));
-    QVERIFY(Find<TNotice>(Form2, "meddelande")->isVisible());
+    QVERIFY(Find<QWidget>(Form2, "meddelande")->isVisible());
     Form2->glass3litenClick();
     QStringList heard;
     for (int t = 0; t < 11 && Form2->isVisible(); ++t) {
