@@ -514,18 +514,21 @@ TNotice::TNotice(const QString &name, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 0, 0);
-    // Nothing to read out before the first announcement.
-    hide();
     installAccessibleWidgets();
 }
 
 void Announce(TNotice *notice, const QString &text)
 {
     notice->setAccessibleName(text);
-    // A screen reader reads a notice out as it appears, so each text is shown anew: the same
-    // outcome twice is heard twice.
-    notice->hide();
-    notice->show();
+    // A screen reader reads a notification out as it appears, so each text is made to appear
+    // anew, and the same outcome twice is heard twice. Only the events are sent: hiding and
+    // showing the widget itself would have its window lay itself out again each time.
+    if (!notice->isVisible())
+        return; // its window is hidden: nothing is read out
+    QAccessibleEvent hidden(notice, QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&hidden);
+    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 TTimer::TTimer(const QString &name, std::function<void()> handler, QObject *parent)

@@ -171,7 +171,8 @@ private:
 };
 
 // What a screen reader reads out when the game tells something it otherwise shows or plays: it
-// draws nothing and has no size; each text it is given is announced anew.
+// draws nothing and has no size; each text it is given is announced anew while its window is
+// shown.
 class TNotice : public QWidget
 {
     Q_OBJECT

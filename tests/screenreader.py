@@ -184,6 +184,8 @@ def play(heard, renamed):
         return wait_for(lambda: notice in heard, seconds)
 
     check(answer_with(False) == "Fel", "a wrong answer is read out as Fel")
+    check(answer_with(False) == "Fel" and heard.count("Fel") == 2,
+          "a second wrong answer is read out again")
     check(answer.get_description() == "Fel", "the answer field says Fel")
     check(column.get_description() == "0 av 18", "a wrong answer leaves the column at 0 of 18")
     check(slot(1).get_name() == "Ruta 1 i stapeln, tom", "slot 1 stays open after a wrong answer")

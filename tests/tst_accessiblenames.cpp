@@ -311,36 +311,18 @@ void TstAccessibleNames::eachCheckIsReadOutAsRightOrWrong()
             .arg(Form1->Exercise().Term1())
             .arg(Form1->Exercise().Term2()));
 
-    // Shown anew at every check, so that the same outcome twice is read out twice.
-    int shown = 0;
-    struct Watch : QObject
-    {
-        int *count;
-        QObject *notice;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (watched == notice && event->type() == QEvent::Show)
-                ++*count;
-            return false;
-        }
-    } watch;
-    watch.count = &shown;
-    watch.notice = noticeWidget;
-    noticeWidget->installEventFilter(&watch);
-
+    // Whether it is read out again each time is seen over AT-SPI (tst_screenreader).
     for (int k = 1; k <= 2; ++k) {
         e3->setText(QString::number(sum + 1));
         QTest::mouseClick(Find<QPushButton>(Form1, "knappkolla"), Qt::LeftButton);
         QCOMPARE(notice(Form1), QStringLiteral("Fel"));
         QCOMPARE(accessible(e3)->text(QAccessible::Description), QStringLiteral("Fel"));
-        QCOMPARE(shown, k);
         QVERIFY(noticeWidget->isVisible());
     }
     e3->setText(QString::number(sum));
     QTest::mouseClick(Find<QPushButton>(Form1, "knappkolla"), Qt::LeftButton);
     QCOMPARE(notice(Form1), QStringLiteral("Rätt! 1 av 18"));
     QCOMPARE(accessible(e3)->text(QAccessible::Description), QStringLiteral("Rätt"));
-    QCOMPARE(shown, 3);
 
     // A new problem is read out, and its field has no verdict yet.
     QTest::mouseClick(Find<QPushButton>(Form1, "knappnytt"), Qt::LeftButton);
