@@ -15,7 +15,8 @@ QString DefaultResultsPath()
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (!QDir::isAbsolutePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/vovedad/") + ResultsFileName;
+    // The file the launcher keeps in the game folder, whatever folder the name carries.
+    return data + QStringLiteral("/vovedad/") + QFileInfo(ResultsFileName).fileName();
 }
 
 TViewError::TViewError(const QString &message)
