@@ -169,7 +169,7 @@ public:
         for (const QString &name : sounds.entryList({ "*.wav" }, QDir::Files))
             QVERIFY(QFile::exists(dir.filePath(name))
                 || QFile::copy(sounds.filePath(name), dir.filePath(name)));
-        QFile results(dir.filePath(ResultsFileName));
+        QFile results(resultsFile());
         QVERIFY(results.open(QIODevice::WriteOnly));
         results.write(Old);
         results.close();
@@ -193,9 +193,11 @@ public:
     {
         return QDir(state.filePath("vovedad")).entryList({ "*.record" }, QDir::Files);
     }
+    /// The folder's results file, kept in the folder itself even when the name carries a folder.
+    QString resultsFile() const { return dir.filePath(QFileInfo(ResultsFileName).fileName()); }
     QByteArray results() const
     {
-        QFile file(dir.filePath(ResultsFileName));
+        QFile file(resultsFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     /// Starts the game in the folder, with the C locale's date, and unless told otherwise
@@ -665,8 +667,8 @@ private slots:
         }
         QVERIFY(fixture.reporter->errors.isEmpty());
         QCOMPARE(fixture.readResults(), Old);
-        const QString resultsPath = fixture.dir.filePath(ResultsFileName);
-        QCOMPARE(fixture.parked->For(fixture.dir.filePath(ResultsFileName)).size(), 1);
+        const QString resultsPath = fixture.dir.filePath(fixture.resultsPath());
+        QCOMPARE(fixture.parked->For(fixture.dir.filePath(fixture.resultsPath())).size(), 1);
 
         // The next games in the folder: the parked record first, then their own, each once.
         fixture.fileSteps->FailAt({});
@@ -681,7 +683,7 @@ private slots:
             expected += Record(
                 QString::fromLatin1(name).toUpper(), 0, 0, DateLocale::System(), fixture.today);
             QCOMPARE(fixture.readResults(), expected);
-            QVERIFY(fixture.parked->For(fixture.dir.filePath(ResultsFileName)).isEmpty());
+            QVERIFY(fixture.parked->For(fixture.dir.filePath(fixture.resultsPath())).isEmpty());
         }
     }
 
@@ -702,7 +704,7 @@ private slots:
         QCOMPARE(fixture.reporter->errors, QStringList { "Cannot open file Res.zub." });
         QCOMPARE(fixture.reporter->closed, 1);
         QCOMPARE(fixture.readResults(), Old);
-        QCOMPARE(fixture.parked->For(fixture.dir.filePath(ResultsFileName)).size(), 1);
+        QCOMPARE(fixture.parked->For(fixture.dir.filePath(fixture.resultsPath())).size(), 1);
     }
 
     void closeBoxFailureKeepsTheGameOpenAndParksNothing()
@@ -716,7 +718,7 @@ private slots:
         QVERIFY(!Form1->EndGame(TEnding::Asked));
         QCOMPARE(fixture.reporter->errors, QStringList { "Stream write error." });
         QVERIFY(Form1->isVisible());
-        QVERIFY(fixture.parked->For(fixture.dir.filePath(ResultsFileName)).isEmpty());
+        QVERIFY(fixture.parked->For(fixture.dir.filePath(fixture.resultsPath())).isEmpty());
         QVERIFY(!QDir(fixture.state.filePath("vovedad")).exists());
     }
 
@@ -809,7 +811,7 @@ private slots:
         folder.handTo(Unprivileged());
         folder.captureErrors = true;
         const QByteArray dir = QFile::encodeName(folder.dir.path());
-        const QByteArray file = QFile::encodeName(folder.dir.filePath(ResultsFileName));
+        const QByteArray file = QFile::encodeName(folder.resultsFile());
         QProcess game;
         folder.start(game, "offscreen");
         if (setup == "read-only folder") {
@@ -956,7 +958,7 @@ private slots:
         QVERIFY(Catches(pid, SIGTERM));
 
         // A folder in the file's place, which no one can replace, then the close box's keys.
-        const QString results = folder.dir.filePath(ResultsFileName);
+        const QString results = folder.resultsFile();
         QVERIFY(QFile::remove(results));
         QVERIFY(QDir().mkdir(results));
         clock.restart();
@@ -1004,7 +1006,7 @@ private slots:
         QVERIFY(manager.serve([&] { return manager.registered && manager.saved; }));
         QVERIFY(manager.serve([&] { return Catches(game.processId(), SIGTERM); }));
         QVERIFY(display.waitForMainWindow());
-        const QString results = folder.dir.filePath(ResultsFileName);
+        const QString results = folder.resultsFile();
         QVERIFY(QFile::remove(results));
         QVERIFY(QDir().mkdir(results));
 

@@ -20,6 +20,9 @@
 
 namespace {
 
+/// The results file's name in the test's own folder, wherever the game's name points.
+const QString ResultsName = QFileInfo(ResultsFileName).fileName();
+
 const QByteArray Old = "1/2/03\r\nResultat f\xF6r: KIM\r\nAntal R\xE4tt: 1   Antal Fel: 0\r\n \r\n";
 const QByteArray Diary = "Dagbok: i dag var det roligt\n";
 const QStringList Sounds
@@ -193,12 +196,12 @@ private slots:
             TDiskFileSteps disk;
             try {
                 TStrings lines;
-                lines.LoadFromFile(ResultsFileName, disk);
+                lines.LoadFromFile(ResultsName, disk);
             } catch (const EFOpenError &e) {
                 code |= e.Message() == "Cannot open file Res.zub" ? 1 : 4;
             }
             try {
-                AppendSummary(ResultsFileName, Summary(), disk);
+                AppendSummary(ResultsName, Summary(), disk);
             } catch (const EFOpenError &e) {
                 code |= e.Message() == "Cannot open file Res.zub" ? 2 : 8;
             } catch (...) {

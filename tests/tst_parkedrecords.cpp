@@ -79,7 +79,7 @@ private slots:
         m_game = std::make_unique<QTemporaryDir>();
         m_state = std::make_unique<QTemporaryDir>();
         QVERIFY(m_game->isValid() && m_state->isValid());
-        m_results = m_game->filePath(ResultsFileName);
+        m_results = m_game->filePath(QFileInfo(ResultsFileName).fileName());
         m_parked = std::make_unique<TParkedRecords>(m_state->filePath("vovedad"));
         WriteAll(m_results, Old);
     }

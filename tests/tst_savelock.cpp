@@ -19,6 +19,9 @@
 
 namespace {
 
+/// The results file's name in the test's own folder, wherever the game's name points.
+const QString ResultsName = QFileInfo(ResultsFileName).fileName();
+
 const QDate Friday(2001, 3, 9);
 const QByteArray Old = "1/2/03\r\nResultat f\xF6r: KIM\r\nAntal R\xE4tt: 1   Antal Fel: 0\r\n \r\n";
 const QString LockFile = QStringLiteral(".Res.zub.lock");
@@ -104,7 +107,7 @@ pid_t StartSave(const QString &name, const int *go, TDiskOptions options)
     int code = 0;
     try {
         TDiskFileSteps disk(options);
-        AppendSummary(ResultsFileName, Summary(name), disk);
+        AppendSummary(ResultsName, Summary(name), disk);
     } catch (...) {
         code = 1;
     }
@@ -163,7 +166,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         QVERIFY(QDir::setCurrent(m_dir->path()));
-        WriteAll(ResultsFileName, Old);
+        WriteAll(ResultsName, Old);
     }
     void cleanup()
     {
@@ -184,8 +187,8 @@ private slots:
         FlockError = error;
         const TDiskOptions options { .flock = FailingFlock };
         TDiskFileSteps disk(options);
-        AppendSummary(ResultsFileName, Summary("LISA"), disk);
-        QCOMPARE(ReadAll(ResultsFileName), Old + Bytes(Summary("LISA")));
+        AppendSummary(ResultsName, Summary("LISA"), disk);
+        QCOMPARE(ReadAll(ResultsName), Old + Bytes(Summary("LISA")));
         QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 
         // The lock file alone still keeps games ending together apart.
@@ -196,7 +199,7 @@ private slots:
             QCOMPARE(SaveTogether(pair, options), 2);
             names += pair;
         }
-        QVERIFY(HoldsEachOnce(ReadAll(ResultsFileName), QStringList { "LISA" } + names));
+        QVERIFY(HoldsEachOnce(ReadAll(ResultsName), QStringList { "LISA" } + names));
         QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
     }
 
@@ -249,9 +252,9 @@ private slots:
         // well within a game's whole wait.
         TDiskFileSteps disk({ .lockWait = std::chrono::milliseconds(taken ? 5000 : 300) });
         try {
-            AppendSummary(ResultsFileName, Summary("OLLE"), disk);
+            AppendSummary(ResultsName, Summary("OLLE"), disk);
             QVERIFY2(taken, "the lock of a live game was broken");
-            QCOMPARE(ReadAll(ResultsFileName), Old + Bytes(Summary("OLLE")));
+            QCOMPARE(ReadAll(ResultsName), Old + Bytes(Summary("OLLE")));
             // With the lock, the file of the save that died.
             QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
             QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
@@ -259,7 +262,7 @@ private slots:
             QVERIFY2(!taken, "a stale lock was not taken over");
             QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
             QCOMPARE(ReadAll(LockFile), text);
-            QCOMPARE(ReadAll(ResultsFileName), Old);
+            QCOMPARE(ReadAll(ResultsName), Old);
             QCOMPARE(
                 FolderEntries(), (QStringList { ".Res.zub.5eed.tmp", ".Res.zub.lock", "Res.zub" }));
         }
@@ -280,7 +283,7 @@ private slots:
             QCOMPARE(SaveTogether(together, {}), together.size());
             names += together;
         }
-        QVERIFY(HoldsEachOnce(ReadAll(ResultsFileName), names));
+        QVERIFY(HoldsEachOnce(ReadAll(ResultsName), names));
         QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
     }
 
@@ -292,12 +295,12 @@ private slots:
         const QString mark = LockFile + QStringLiteral(".break");
         WriteAll(mark, WithField(holder.HolderText("dead"), "pid", QByteArray::number(DeadPid())));
         TDiskFileSteps disk(TDiskOptions {});
-        AppendSummary(ResultsFileName, Summary("LISA"), disk);
+        AppendSummary(ResultsName, Summary("LISA"), disk);
         QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
 
         WriteAll(mark, holder.HolderText("live"));
-        AppendSummary(ResultsFileName, Summary("KIM"), disk);
-        QCOMPARE(ReadAll(ResultsFileName), Old + Bytes(Summary("LISA")) + Bytes(Summary("KIM")));
+        AppendSummary(ResultsName, Summary("KIM"), disk);
+        QCOMPARE(ReadAll(ResultsName), Old + Bytes(Summary("LISA")) + Bytes(Summary("KIM")));
         QCOMPARE(
             FolderEntries(), (QStringList { QStringLiteral(".Res.zub.lock.break"), "Res.zub" }));
     }

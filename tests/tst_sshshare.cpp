@@ -21,6 +21,9 @@ const QByteArray Old = "1/2/03\r\nResultat f\xF6r: KIM\r\nAntal R\xE4tt: 1   Ant
 const QStringList Sounds
     = { "fel.wav", "g1.wav", "namvg.wav", "rätt.wav", "smack.wav", "tack.wav", "vinner.wav" };
 
+/// The results file's name in the test's own folder, wherever the game's name points.
+const QString ResultsName = QFileInfo(ResultsFileName).fileName();
+
 QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
@@ -81,7 +84,7 @@ QStringList Entries(const QString &folder)
 QStringList Shared()
 {
     QStringList entries = Sounds;
-    entries << ResultsFileName;
+    entries << ResultsName;
     entries.sort();
     return entries;
 }
@@ -111,7 +114,7 @@ private slots:
         const QDir sounds(QStringLiteral(VOVEDAD_SOURCE_DIR "/assets/sounds"));
         for (const QString &name : Sounds)
             QVERIFY(QFile::copy(sounds.filePath(name), m_folder->filePath(name)));
-        WriteAll(m_folder->filePath(ResultsFileName), Old);
+        WriteAll(m_folder->filePath(ResultsName), Old);
     }
     void cleanup() { m_folder.reset(); }
 
@@ -164,10 +167,10 @@ private slots:
                 QCOMPARE(game->exitCode(), 0);
                 expected += EmptyRecord();
             }
-            QVERIFY2(ReadAll(m_folder->filePath(ResultsFileName)) == expected,
+            QVERIFY2(ReadAll(m_folder->filePath(ResultsName)) == expected,
                 qPrintable(QStringLiteral("round %1: %2 of %3 bytes")
                                .arg(round)
-                               .arg(ReadAll(m_folder->filePath(ResultsFileName)).size())
+                               .arg(ReadAll(m_folder->filePath(ResultsName)).size())
                                .arg(expected.size())));
             QVERIFY2(
                 LeftAsShared(m_folder->path()), qPrintable(Entries(m_folder->path()).join(' ')));
@@ -191,12 +194,12 @@ private slots:
             TDiskFileSteps impatient({ .lockWait = std::chrono::milliseconds(1000) });
             QVERIFY_THROWS_EXCEPTION(EFOpenError, AppendSummary(here, Summary("OLLE"), impatient));
             QCOMPARE(ReadAll(TDiskFileSteps::LockFileOf(here)), lock);
-            QCOMPARE(ReadAll(m_folder->filePath(ResultsFileName)), Old);
+            QCOMPARE(ReadAll(m_folder->filePath(ResultsName)), Old);
             other.Unlock();
         }
         TDiskFileSteps disk;
         AppendSummary(here, Summary("OLLE"), disk);
-        QCOMPARE(ReadAll(m_folder->filePath(ResultsFileName)), Old + Bytes(Summary("OLLE")));
+        QCOMPARE(ReadAll(m_folder->filePath(ResultsName)), Old + Bytes(Summary("OLLE")));
 
         // The other computer was switched off in the middle of a save, 40 s ago by the
         // server's clock, which its files carry.
@@ -212,7 +215,7 @@ private slots:
                 0);
         }
         AppendSummary(here, Summary("LISA"), disk);
-        QCOMPARE(ReadAll(m_folder->filePath(ResultsFileName)),
+        QCOMPARE(ReadAll(m_folder->filePath(ResultsName)),
             Old + Bytes(Summary("OLLE")) + Bytes(Summary("LISA")));
         QVERIFY2(LeftAsShared(m_folder->path()), qPrintable(Entries(m_folder->path()).join(' ')));
     }

@@ -144,7 +144,7 @@ void TstViewerRecords::aFileOfTheGamesOwnSavesReadsWhole()
 {
     // Appended by the game's own save, in the locale the C library has here.
     QTemporaryDir dir;
-    const QString path = dir.filePath(ResultsFileName);
+    const QString path = dir.filePath(QFileInfo(ResultsFileName).fileName());
     const DateLocale locale = DateLocale::System();
     const TResultsStore store(path, std::make_shared<TDiskFileSteps>());
     for (int i = 0; i < 30; ++i)

@@ -106,7 +106,7 @@ private:
 void TstViewerWindow::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_path = m_dir->filePath(ResultsFileName);
+    m_path = m_dir->filePath(QFileInfo(ResultsFileName).fileName());
     Write(m_path, Fixture);
     m_warnings.clear();
     m_window = std::make_unique<TViewerWindow>([this](const QString &text) { m_warnings += text; });
