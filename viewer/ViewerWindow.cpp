@@ -27,10 +27,13 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +63,19 @@ QWidget *Labelled(const QString &text, QWidget *widget)
     return box;
 }
 
+// Rows as tall as the games table's: the style's own height cuts off the dots of Ö and Ä.
+class TRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 6));
+        return size;
+    }
+};
+
 } // namespace
 
 TViewerWindow::TViewerWindow(std::function<void(const QString &)> warn, QWidget *parent)
@@ -77,6 +93,7 @@ TViewerWindow::TViewerWindow(std::function<void(const QString &)> warn, QWidget 
     m_childList->setAccessibleName(QStringLiteral("Barn"));
     m_childList->setRootIsDecorated(false);
     m_childList->setUniformRowHeights(true);
+    m_childList->setItemDelegate(new TRowDelegate(m_childList));
     m_childList->setAllColumnsShowFocus(true);
     m_childList->header()->setStretchLastSection(false);
     m_childList->setHeaderLabels(
@@ -374,6 +391,8 @@ void TViewerWindow::ChooseChild()
     m_chart->Show(data);
     m_games->Show(&m_records, data.games);
     m_table->scrollToBottom();
+    // Once laid out again, too: the newest games are the ones to see.
+    QTimer::singleShot(0, m_table, [table = m_table] { table->scrollToBottom(); });
 }
 
 void TViewerWindow::AskToOpen()
