@@ -111,10 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Fail(Shown(bytes.toStdString()) + ": its records alone read otherwise");
 
     // The CSV, from the words of RFC 4180: a field with the separator, a quote or a line end is
-    // quoted, and its quotes doubled.
+    // quoted, and its quotes doubled; so is one with a comma or a tab, where Calc splits too.
     const auto field = [](const QString &text) {
-        if (!text.contains(';') && !text.contains('"') && !text.contains('\r')
-            && !text.contains('\n'))
+        if (!text.contains(';') && !text.contains(',') && !text.contains('\t')
+            && !text.contains('"') && !text.contains('\r') && !text.contains('\n'))
             return text;
         return '"' + QString(text).replace("\"", "\"\"") + '"';
     };

@@ -32,17 +32,43 @@ TRun RunCsv(const QStringList &arguments, const QStringList &environment = {})
         QString::fromLocal8Bit(process.readAllStandardError()) };
 }
 
-/// The rows of a CSV file as Python's csv module reads it with ';' between fields.
-Rows ParsedRows(const QString &path)
+/// The rows of a CSV file as Python's csv module reads it with ';' between fields, or with
+/// `calc` as LibreOffice Calc's text import splits it by default: at tab, comma and semicolon
+/// alike outside quotes (what a teacher's double click on the file gives).
+Rows ParsedRows(const QString &path, bool calc = false)
 {
     const QString python = QStandardPaths::findExecutable("python3");
     QProcess process;
     process.start(python,
         { "-c",
             "import csv, json, sys\n"
+            "def calc(text):\n"
+            "    rows, row, field, quoted, i = [], [], '', False, 0\n"
+            "    while i < len(text):\n"
+            "        c = text[i]\n"
+            "        if quoted:\n"
+            "            if c == '\"' and text[i + 1:i + 2] == '\"':\n"
+            "                field, i = field + c, i + 1\n"
+            "            elif c == '\"':\n"
+            "                quoted = False\n"
+            "            else:\n"
+            "                field += c\n"
+            "        elif c == '\"' and field == '':\n"
+            "            quoted = True\n"
+            "        elif c in ';,\\t':\n"
+            "            row, field = row + [field], ''\n"
+            "        elif c == '\\n':\n"
+            "            rows, row, field = rows + [row + [field]], [], ''\n"
+            "        elif c != '\\r':\n"
+            "            field += c\n"
+            "        i += 1\n"
+            "    return rows\n"
             "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-            "    print(json.dumps(list(csv.reader(f, delimiter=';', strict=True))))\n",
-            path });
+            "    if sys.argv[2] == 'calc':\n"
+            "        print(json.dumps(calc(f.read())))\n"
+            "    else:\n"
+            "        print(json.dumps(list(csv.reader(f, delimiter=';', strict=True))))\n",
+            path, calc ? "calc" : "csv" });
     process.waitForFinished(30000);
     Rows rows;
     const QJsonDocument json = QJsonDocument::fromJson(process.readAllStandardOutput());
@@ -68,12 +94,12 @@ void Write(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// Four games, one name with the separator and quotes, one stray line, LF-only line ends at the
-// end; Windows-1252 throughout.
+// Four games, one name with the separator and quotes, one with a comma, one stray line, LF-only
+// line ends at the end; Windows-1252 throughout.
 const QByteArray Fixture(
     "2026-12-22\r\nResultat f\xF6r: LISA\r\nAntal R\xE4tt: 18   Antal Fel: 2\r\n"
     " \r\n"
-    "12/22/26\r\nResultat f\xF6r: \xC5SA \xD6\r\nAntal R\xE4tt: 3   Antal Fel: "
+    "12/22/26\r\nResultat f\xF6r: \xC5SA, \xD6\r\nAntal R\xE4tt: 3   Antal Fel: "
     "11\r\n \r\n"
     "--- klass 2B ---\r\n"
     "22.12.2026\r\nResultat f\xF6r: \"BOSSE\"; LI\r\nAntal R\xE4tt: 0   Antal "
@@ -83,7 +109,7 @@ const QByteArray Fixture(
 const Rows FixtureRows {
     { "Datum", "Namn", "Rätt", "Fel" },
     { "2026-12-22", "LISA", "18", "2" },
-    { "12/22/26", "ÅSA Ö", "3", "11" },
+    { "12/22/26", "ÅSA, Ö", "3", "11" },
     { "22.12.2026", "\"BOSSE\"; LI", "0", "0" },
     { "2026-12-23", "", "7", "1" },
 };
@@ -127,6 +153,7 @@ void TstViewerCsv::theRecordsAreWrittenAsASpreadsheetReadsThem()
     // The stray line is told, and the export goes on.
     QVERIFY2(run.err.contains("1 rad kunde inte läsas"), qPrintable(run.err));
     QCOMPARE(ParsedRows(out), FixtureRows);
+    QCOMPARE(ParsedRows(out, true), FixtureRows);
     const QByteArray csv = Bytes(out);
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"
                            "Datum;Namn;R\xC3\xA4tt;Fel\r\n"));

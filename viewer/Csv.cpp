@@ -42,10 +42,12 @@ const TUtf8Table &Utf8Table()
 constexpr char Separator = ';';
 const QByteArray Bom("\xEF\xBB\xBF");
 
+// LibreOffice Calc's text import splits at tab and comma as well as at the semicolon unless told
+// otherwise, so a field with any of them is quoted: a name "LISA, K" stays in one column.
 bool NeedsQuotes(QByteArrayView field)
 {
     for (const char c : field)
-        if (c == Separator || c == '"' || c == '\r' || c == '\n')
+        if (c == Separator || c == ',' || c == '\t' || c == '"' || c == '\r' || c == '\n')
             return true;
     return false;
 }
