@@ -83,6 +83,7 @@ struct Options
     std::string pipewire; ///< or a PipeWire server's runtime folder, through SDL's own driver
     std::string viewer; ///< the results view, measured when given
     bool viewerOnly = false; ///< only the results view's rows (and the baselines they need)
+    bool startOnly = false; ///< only the start-up, close and memory rows
     int runs = 21;
     int serverRuns = 5;
     int summaryRuns = 201; ///< cheap, and a shared disk needs many
@@ -117,9 +118,12 @@ Options Parse(int argc, char **argv)
             o.serverRuns = std::max(1, std::atoi(value.c_str()));
         else if (key == "--viewer")
             o.viewer = value;
-        else if (key == "--only")
+        else if (key == "--only") {
             o.viewerOnly = value == "viewer";
-        else if (key == "--runs")
+            o.startOnly = value == "start";
+            if (!o.viewerOnly && !o.startOnly)
+                Fail("--only viewer or --only start");
+        } else if (key == "--runs")
             o.runs = std::max(1, std::atoi(value.c_str()));
         else if (key == "--idle-seconds")
             o.idleSeconds = std::max(1, std::atoi(value.c_str()));
@@ -132,7 +136,7 @@ Options Parse(int argc, char **argv)
         || o.work.empty())
         Fail("usage: bench_table --game G --bare A --sound B --hook H --sounds DIR --work DIR "
              "[--runs N] [--idle-seconds S] [--pulse SOCKET | --pipewire DIR] "
-             "[--viewer V [--only viewer]]");
+             "[--viewer V [--only viewer]] [--only start]");
     if (o.viewerOnly && o.viewer.empty())
         Fail("--only viewer needs --viewer");
     if (!o.pulse.empty() && !o.pipewire.empty())
@@ -970,7 +974,7 @@ int main(int argc, char **argv)
             once("b no card", soundNoCard, soundFolder);
             once("game0 no card", gameNoCard, gameFolders[0]);
         }
-        if (!o.viewer.empty())
+        if (!o.viewer.empty() && !o.startOnly)
             for (int n : viewerSizes)
                 once("viewer" + std::to_string(n), viewer, viewerFolders[n]);
         if (round == 0)
@@ -978,6 +982,53 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "\rstart-up and exit: %d of %d", round, o.runs);
     }
     std::fprintf(stderr, "\n");
+    const auto median
+        = [&](const std::string &key, auto member) { return Median(samples[key].*member); };
+    // The start-up, memory and close rows of the table.
+    const auto startRows = [&] {
+        std::vector<Row> rows;
+        for (int n : sizes) {
+            rows.push_back({ "start to first frame, "
+                    + QLocale(QLocale::English).toString(n).toStdString() + " records",
+                median("game" + std::to_string(n), &Samples::startMs),
+                median("b", &Samples::startMs), "ms", "(b)", "≤ 1.2×", true, "" });
+        }
+        rows.push_back({ "start to first frame, 0 records, no sound card",
+            median("game0 no card", &Samples::startMs), median("b no card", &Samples::startMs),
+            "ms", "(b), no card", "≤ 1.2×", true, "" });
+        rows.push_back({ "start to first frame, 0 records, no sound card beside the silent driver",
+            median("game0 no card", &Samples::startMs), median("game0", &Samples::startMs), "ms",
+            "game, silent driver", "≤ +15 ms", true, "", true });
+        for (int n : { 0, 100000, 1000000 }) {
+            const auto g = median("game" + std::to_string(n), &Samples::rssMb);
+            const auto b = median("b", &Samples::rssMb);
+            char aim[64];
+            std::snprintf(
+                aim, sizeof aim, "≤ (b) + %.0f MiB", 2 * double(files[n].size()) / 1048576);
+            char note[64] = "";
+            if (g && b && n > 0)
+                std::snprintf(note, sizeof note, "((b) + %.2f× the file)",
+                    (*g - *b) / (double(files[n].size()) / 1048576));
+            rows.push_back({ "peak memory, " + QLocale(QLocale::English).toString(n).toStdString()
+                    + " records",
+                g, b, "MiB", "(b)", aim, true, note });
+        }
+        for (int n : { 0, 100000 }) {
+            const std::string k = "game" + std::to_string(n);
+            const std::string label = QLocale(QLocale::English).toString(n).toStdString();
+            rows.push_back(
+                { "close to window gone, " + label + " records", median(k, &Samples::goneMs),
+                    median("a", &Samples::goneMs), "ms", "(a)", "≤ 1.5×", true, "" });
+            rows.push_back(
+                { "close to process end, " + label + " records", median(k, &Samples::endMs),
+                    median("b", &Samples::endMs), "ms", "(b)", "≤ 1.5×", true, "" });
+        }
+        return rows;
+    };
+    if (o.startOnly) {
+        Print(startRows());
+        return 0;
+    }
 
     // The results view's CSV of a million games beside iconv's plain conversion of the file.
     std::vector<double> csvMs, iconvMs;
@@ -998,8 +1049,6 @@ int main(int argc, char **argv)
         QFile::remove(QString::fromStdString(work + "out.csv"));
         QFile::remove(QString::fromStdString(work + "out.txt"));
     }
-    const auto median
-        = [&](const std::string &key, auto member) { return Median(samples[key].*member); };
     std::vector<Row> viewerRows;
     if (!o.viewer.empty()) {
         const auto few = median("viewer10", &Samples::startMs);
@@ -1290,40 +1339,7 @@ int main(int argc, char **argv)
     }
 
     // The table.
-    std::vector<Row> rows;
-    for (int n : sizes) {
-        rows.push_back({ "start to first frame, "
-                + QLocale(QLocale::English).toString(n).toStdString() + " records",
-            median("game" + std::to_string(n), &Samples::startMs), median("b", &Samples::startMs),
-            "ms", "(b)", "≤ 1.2×", true, "" });
-    }
-    rows.push_back({ "start to first frame, 0 records, no sound card",
-        median("game0 no card", &Samples::startMs), median("b no card", &Samples::startMs), "ms",
-        "(b), no card", "≤ 1.2×", true, "" });
-    rows.push_back({ "start to first frame, 0 records, no sound card beside the silent driver",
-        median("game0 no card", &Samples::startMs), median("game0", &Samples::startMs), "ms",
-        "game, silent driver", "≤ +15 ms", true, "", true });
-    for (int n : { 0, 100000, 1000000 }) {
-        const auto g = median("game" + std::to_string(n), &Samples::rssMb);
-        const auto b = median("b", &Samples::rssMb);
-        char aim[64];
-        std::snprintf(aim, sizeof aim, "≤ (b) + %.0f MiB", 2 * double(files[n].size()) / 1048576);
-        char note[64] = "";
-        if (g && b && n > 0)
-            std::snprintf(note, sizeof note, "((b) + %.2f× the file)",
-                (*g - *b) / (double(files[n].size()) / 1048576));
-        rows.push_back(
-            { "peak memory, " + QLocale(QLocale::English).toString(n).toStdString() + " records", g,
-                b, "MiB", "(b)", aim, true, note });
-    }
-    for (int n : { 0, 100000 }) {
-        const std::string k = "game" + std::to_string(n);
-        const std::string label = QLocale(QLocale::English).toString(n).toStdString();
-        rows.push_back({ "close to window gone, " + label + " records", median(k, &Samples::goneMs),
-            median("a", &Samples::goneMs), "ms", "(a)", "≤ 1.5×", true, "" });
-        rows.push_back({ "close to process end, " + label + " records", median(k, &Samples::endMs),
-            median("b", &Samples::endMs), "ms", "(b)", "≤ 1.5×", true, "" });
-    }
+    std::vector<Row> rows = startRows();
     rows.push_back({ "click to first sound samples", Median(idleFigures["game steady"]),
         Median(idleFigures["b steady"]), "ms", "(b)", "≤ 8 ms", true, "" });
     rows.push_back({ "first sound after the silence", Median(idleFigures["game first"]),
