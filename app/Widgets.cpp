@@ -224,11 +224,26 @@ TImage::TImage(const QImage &picture, QWidget *parent)
     installAccessibleWidgets();
 }
 
+TImage::TImage(const QString &path, QWidget *parent)
+    : TImage(QImage(), parent)
+{
+    m_path = path;
+}
+
+const QImage &TImage::Picture() const
+{
+    if (!m_path.isNull()) {
+        m_picture = QImage(m_path);
+        m_path = QString();
+    }
+    return m_picture;
+}
+
 void TImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(rect(), m_picture);
+    painter.drawImage(rect(), Picture());
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent *event)

@@ -70,7 +70,10 @@ class TImage : public QWidget
     Q_OBJECT
 public:
     TImage(const QImage &picture, QWidget *parent);
-    const QImage &Picture() const { return m_picture; }
+    /// The picture in file path, decoded when it is first painted or asked for: the pictures of
+    /// a window that is never opened cost nothing.
+    TImage(const QString &path, QWidget *parent);
+    const QImage &Picture() const;
 
 signals:
     void clicked();
@@ -80,7 +83,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QImage m_picture;
+    mutable QImage m_picture;
+    mutable QString m_path; ///< until the picture is decoded
 };
 
 // A group box without caption: a filled area with a flat or etched frame whose top edge follows

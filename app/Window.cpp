@@ -136,7 +136,7 @@ QWidget *makeSquare(const TRow &row, QWidget *parent, QColor)
 
 QWidget *makePicture(const TRow &row, QWidget *parent, QColor)
 {
-    return new TImage(QImage(row.picture), parent);
+    return new TImage(row.picture, parent);
 }
 
 QWidget *makeList(const TRow &row, QWidget *parent, QColor)

@@ -6,14 +6,32 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 TLinesModel::TLinesModel(TStrings lines, QObject *parent)
     : QAbstractListModel(parent)
     , m_lines(std::move(lines))
+{ }
+
+TLinesModel::TLinesModel(QByteArray fileBytes, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_fileBytes(std::move(fileBytes))
+{ }
+
+void TLinesModel::Prepare() const
 {
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    if (!m_fileBytes.isNull())
+        m_lines.SetText(std::exchange(m_fileBytes, QByteArray()));
     // The saved form ends every line with CR LF, so a line feed ends each line and only there.
     const QByteArray &text = m_lines.Text();
-    const qsizetype count = std::count(text.begin(), text.end(), '\n');
+    const char *p = text.constData();
+    const char *end = p + text.size();
+    qsizetype count = 0;
+    for (; (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
+        ++count;
     // A list view counts its rows in int; lines past that are not shown.
     m_count = int(std::min<qsizetype>(count, std::numeric_limits<int>::max()));
 }
@@ -34,11 +52,15 @@ void TLinesModel::IndexBlocks() const
 
 int TLinesModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_count;
+    if (parent.isValid())
+        return 0;
+    Prepare();
+    return m_count;
 }
 
 QVariant TLinesModel::data(const QModelIndex &index, int role) const
 {
+    Prepare();
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_count)
         return {};
     const QByteArrayView line = Line(index.row());
@@ -47,6 +69,7 @@ QVariant TLinesModel::data(const QModelIndex &index, int role) const
 
 QByteArrayView TLinesModel::Line(int row) const
 {
+    Prepare();
     if (m_blockStarts.isEmpty())
         IndexBlocks();
     const QByteArray &text = m_lines.Text();

@@ -14,6 +14,9 @@ class TLinesModel : public QAbstractListModel
     Q_OBJECT
 public:
     explicit TLinesModel(TStrings lines, QObject *parent = nullptr);
+    /// The lines a file's bytes read as, found only when the rows are first asked for: a list
+    /// that is never opened costs the file's bytes and nothing more.
+    explicit TLinesModel(QByteArray fileBytes, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -27,11 +30,15 @@ public:
     static constexpr qsizetype ShownChars = 512;
 
 private:
+    /// Reads the file's bytes into lines and counts them, once.
+    void Prepare() const;
     void IndexBlocks() const;
 
-    TStrings m_lines;
+    mutable TStrings m_lines;
+    mutable QByteArray m_fileBytes; ///< until Prepare has read them into m_lines
+    mutable bool m_prepared = false;
     mutable QList<qsizetype> m_blockStarts; ///< where lines 0, BlockLines, 2 * BlockLines ... begin
-    int m_count = 0;
+    mutable int m_count = 0;
     mutable int m_lastRow = -1; ///< the row found last, for drawing rows one after another
     mutable qsizetype m_lastStart = 0;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/ResultsStore.h"
 
+#include "results/FileSteps.h"
 #include "results/Parked.h"
 #include "results/ResultsFile.h"
 #include "results/Strings.h"
@@ -20,6 +21,11 @@ TStrings TResultsStore::Load() const
     TStrings lines;
     lines.LoadFromFile(m_path, *m_steps);
     return lines;
+}
+
+QByteArray TResultsStore::LoadBytes() const
+{
+    return LoadFile(m_path, *m_steps, false);
 }
 
 void TResultsStore::Append(const QList<QByteArray> &record) const

@@ -31,6 +31,8 @@ public:
 
     /// Every line of the file. Throws EFOpenError "Cannot open file <path>".
     TStrings Load() const;
+    /// The file's bytes as read, for a list that finds their lines later. Throws as Load does.
+    QByteArray LoadBytes() const;
     /// Adds record at the file's end (see AppendSummary), after the records parked for it.
     void Append(const QList<QByteArray> &record) const;
     /// Parks record for the next save of the file and returns the parked file's folder.

@@ -55,13 +55,21 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, rows);
-        TLinesModel model(Text(bytes));
-        QCOMPARE(model.rowCount(), rows.size());
-        QStringList shown;
-        for (int i = 0; i < model.rowCount(); ++i)
-            shown << model.data(model.index(i), Qt::DisplayRole).toString();
-        QCOMPARE(shown, rows);
-        QVERIFY(!model.data(model.index(rows.size()), Qt::DisplayRole).isValid());
+        // From lines already read, and from a file's bytes read into lines when first asked for
+        // their count or for a line.
+        TLinesModel read(Text(bytes));
+        TLinesModel countedFirst(bytes);
+        TLinesModel lineFirst(bytes);
+        if (!rows.isEmpty())
+            QCOMPARE(FromCp1252(lineFirst.Line(int(rows.size()) - 1)), rows.last());
+        for (const TLinesModel *model : { &read, &countedFirst, &lineFirst }) {
+            QCOMPARE(model->rowCount(), rows.size());
+            QStringList shown;
+            for (int i = 0; i < model->rowCount(); ++i)
+                shown << model->data(model->index(i), Qt::DisplayRole).toString();
+            QCOMPARE(shown, rows);
+            QVERIFY(!model->data(model->index(rows.size()), Qt::DisplayRole).isValid());
+        }
     }
 
     // Rows are found from the block starts and from the row found before; every way of

@@ -57,7 +57,8 @@ TForm4::TForm4(const TServices &services)
 void TForm4::FormCreate()
 {
     // An error here goes to the error box around the creation handler; the list stays empty.
-    SetRows(ListBox1, new TLinesModel(Services().results.Load()));
+    // The file is read now, as it is at start-up; its lines are found when the list first shows.
+    SetRows(ListBox1, new TLinesModel(Services().results.LoadBytes()));
 }
 
 void TForm4::Button1Click()
