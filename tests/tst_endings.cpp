@@ -22,12 +22,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A whole desktop session (xsm, openbox and the game) under the sanitizers on a loaded machine
-// sometimes starts its clients too late for the test's waits; it is the session's timing that
-// is tried there, not the game's memory, so those run in the plain build.
+// A whole desktop session (xsm or xfce4-session, openbox and the game) under the sanitizers on
+// a loaded machine sometimes starts its clients too late for the test's waits; it is the
+// session's timing that is tried there, not the game's memory, so those run in the plain build.
 #if defined(__SANITIZE_ADDRESS__)
 #define SKIP_SESSION_UNDER_SANITIZERS()                                                            \
-    QSKIP("xsm's session is tried in the build without sanitizers")
+    QSKIP("a desktop's session is tried in the build without sanitizers")
 #else
 #define SKIP_SESSION_UNDER_SANITIZERS()                                                            \
     do {                                                                                           \
@@ -249,6 +249,25 @@ public:
     bool captureErrors = false; ///< keep the game's standard error for the test to read
 };
 
+/// Which program of an Xfce session and its bus is missing, with the package that has it; empty
+/// when none is.
+QString MissingForXfceSession()
+{
+    const std::pair<const char *, const char *> programs[]
+        = { { "xfce4-session", "xfce4-session" }, { "xfce4-session-logout", "xfce4-session" },
+              { "dbus-daemon", "dbus-daemon" }, { "dbus-send", "dbus-bin" } };
+    for (const auto &[program, package] : programs)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return QStringLiteral("no %1 (package %2)").arg(program, package);
+    return {};
+}
+
+#define SKIP_WITHOUT_XFCE_SESSION()                                                                \
+    do {                                                                                           \
+        if (const QString missing = MissingForXfceSession(); !missing.isEmpty())                   \
+            QSKIP(qPrintable(missing));                                                            \
+    } while (false)
+
 /// An ordinary user for a game whose folder is to refuse it: nobody when the test runs as root,
 /// where permissions do not bite, and the test's own user otherwise.
 uid_t Unprivileged()
@@ -327,13 +346,13 @@ QByteArray ErrorBoxOn(const QByteArray &display)
     return {};
 }
 
-/// xsm, the X session manager, on a display of its own, with openbox and the game as the
-/// session's clients, driven with the mouse and keyboard as a user drives it.
-class XsmSession
+/// A desktop session on a display of its own, whose session manager starts openbox and the game
+/// from scripts that note their pids in the session's home, driven with the mouse and keyboard as
+/// a user drives it.
+class DesktopSession
 {
 public:
-    explicit XsmSession(GameFolder &folder)
-        : m_folder(folder)
+    explicit DesktopSession(GameFolder &folder)
     {
         QVERIFY(m_home.isValid());
         writeScript("openbox.sh", "exec openbox");
@@ -343,30 +362,14 @@ public:
                            "XDG_STATE_HOME='%2'\n"
                            "exec '%3'")
                 .arg(folder.dir.path(), folder.state.path(), QStringLiteral(VOVEDAD_BINARY)));
-        QFile startup(m_home.filePath(".xsmstartup"));
-        QVERIFY(startup.open(QIODevice::WriteOnly));
-        startup.write(QFile::encodeName(
-            m_home.filePath("openbox.sh") + "\n" + m_home.filePath("game.sh") + "\n"));
-        startup.close();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("DISPLAY", QString::fromLatin1(display.name));
-        env.remove("SESSION_MANAGER");
-        env.remove("ICEAUTHORITY");
-        m_xsm.setProcessEnvironment(env);
-        m_xsm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_xsm.start("xsm", {});
-        QVERIFY(m_xsm.waitForStarted());
     }
-    ~XsmSession()
+    virtual ~DesktopSession()
     {
         for (const char *name : { "openbox.sh.pid", "game.sh.pid" })
             if (const qint64 pid = pidOf(name); pid > 0)
                 ::kill(pid_t(pid), SIGKILL);
-        m_xsm.kill();
-        m_xsm.waitForFinished(5000);
     }
+    Q_DISABLE_COPY(DesktopSession)
 
     /// The pid a script of the session wrote, or 0 before it ran.
     qint64 pidOf(const char *name) const
@@ -387,6 +390,22 @@ public:
         }
         return {};
     }
+    /// Waits for the game's main window and for the game to take its signals, which it does
+    /// once it runs; sets its window and pid.
+    void waitForGame(QByteArray &game, qint64 &pid) const
+    {
+        game = window("^VOVEDAD \\+$");
+        QVERIFY2(!game.isEmpty(),
+            qPrintable(QStringLiteral("no game window; game %1, %2")
+                           .arg(pidOf("game.sh.pid"))
+                           .arg(Ended(pidOf("game.sh.pid")) ? "ended" : "running")));
+        QElapsedTimer clock;
+        clock.start();
+        while (!Catches(pidOf("game.sh.pid"), SIGTERM) && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        pid = pidOf("game.sh.pid");
+        QVERIFY(Catches(pid, SIGTERM));
+    }
     /// xdotool with its arguments on the session's display.
     void xdotool(const QStringList &arguments) const { RunOn(display.name, "xdotool", arguments); }
     /// Brings the window to the front with the keyboard's focus, as a click on it would.
@@ -403,6 +422,97 @@ public:
         xdotool({ "mousemove", "--window", window, QString::number(x), QString::number(y), "click",
             "1" });
     }
+    /// A child plays: types a name, answers two problems wrong.
+    void play(const QByteArray &game) const
+    {
+        activate(game);
+        click(game, 500, 97);
+        xdotool({ "type", "--delay", "20", "lisa" });
+        for (int answer = 0; answer < 2; ++answer) {
+            click(game, 842, 569);
+            xdotool({ "type", "--delay", "20", "99" });
+            click(game, 954, 573);
+        }
+    }
+    /// Clicks OK in the game's error box until the box is gone; false when no box came, or it
+    /// stayed. A click that comes before the box can take it is lost, so it is repeated.
+    bool answerErrorBox() const
+    {
+        bool clicked = false;
+        QElapsedTimer clock, sinceClick;
+        clock.start();
+        sinceClick.start();
+        while (clock.elapsed() < 20000) {
+            const QByteArray box = ErrorBoxOn(display.name);
+            if (box.isEmpty() && clicked)
+                return true;
+            if (!box.isEmpty() && (!clicked || sinceClick.elapsed() > 1000)) {
+                // Its OK button, at the box's lower right.
+                click(box, 176, 61);
+                clicked = true;
+                sinceClick.restart();
+            }
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    VirtualDisplay display;
+
+protected:
+    /// The environment of the session manager: the session's home and display, and no session
+    /// of the test's own desktop.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home.path());
+        env.insert("DISPLAY", QString::fromLatin1(display.name));
+        env.remove("SESSION_MANAGER");
+        env.remove("ICEAUTHORITY");
+        return env;
+    }
+    QString script(const char *name) const { return m_home.filePath(QString::fromLatin1(name)); }
+    void writeFile(const QString &name, const QByteArray &content)
+    {
+        QVERIFY(QFileInfo(m_home.filePath(name)).dir().mkpath("."));
+        QFile file(m_home.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+
+    QTemporaryDir m_home;
+
+private:
+    void writeScript(const char *name, const QString &body)
+    {
+        writeFile(QString::fromLatin1(name),
+            QFile::encodeName(
+                QStringLiteral("#!/bin/sh\necho $$ > '%1.pid'\n%2\n").arg(script(name), body)));
+        QFile file(script(name));
+        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+    }
+};
+
+/// xsm, the X session manager, with openbox and the game as the session's clients.
+class XsmSession : public DesktopSession
+{
+public:
+    explicit XsmSession(GameFolder &folder)
+        : DesktopSession(folder)
+    {
+        writeFile(".xsmstartup",
+            QFile::encodeName(script("openbox.sh") + "\n" + script("game.sh") + "\n"));
+        m_xsm.setProcessEnvironment(environment());
+        m_xsm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_xsm.start("xsm", {});
+        QVERIFY(m_xsm.waitForStarted());
+    }
+    ~XsmSession() override
+    {
+        m_xsm.kill();
+        m_xsm.waitForFinished(5000);
+    }
+
     /// "Checkpoint", or "Shutdown" then "With Checkpoint", with the dialog's own choices (save
     /// type Both, interaction Any), under the session name vovedad.
     void save(bool shutdown) const
@@ -426,22 +536,115 @@ public:
         xdotool({ "key", "Return" });
     }
 
-    VirtualDisplay display;
-
 private:
-    void writeScript(const QString &name, const QString &body)
+    QProcess m_xsm;
+};
+
+/// Xfce's session manager, xfce4-session, on a session bus of the test's own, as a login starts
+/// it: its failsafe session, which it starts when it has saved none, is openbox and the game.
+/// None of the desktop's own programs nor the system's autostart entries are started, so the
+/// session is quick and quiet; it is driven over the bus as xfce4-session-logout and the
+/// settings' "Save session" drive it.
+class XfceSession : public DesktopSession
+{
+public:
+    explicit XfceSession(GameFolder &folder)
+        : DesktopSession(folder)
     {
-        QFile script(m_home.filePath(name));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QFile::encodeName(QStringLiteral("#!/bin/sh\necho $$ > '%1.pid'\n%2\n")
-                                           .arg(m_home.filePath(name), body)));
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        QByteArray clients;
+        int count = 0;
+        for (const char *name : { "openbox.sh", "game.sh" }) {
+            const QByteArray client = "Client" + QByteArray::number(count++);
+            clients += "<property name='" + client
+                + "_Command' type='array'><value type='string' value='"
+                + QFile::encodeName(script(name)) + "'/></property>\n<property name='" + client
+                + "_Priority' type='int' value='" + QByteArray::number(10 * count) + "'/>\n";
+        }
+        auto boolean = [](const char *name, bool value) {
+            return QByteArray("<property name='") + name + "' type='bool' value='"
+                + (value ? "true" : "false") + "'/>\n";
+        };
+        writeFile("config/xfce4/xfconf/xfce-perchannel-xml/xfce4-session.xml",
+            "<?xml version='1.0' encoding='UTF-8'?>\n<channel name='xfce4-session' version='1.0'>\n"
+            "<property name='general' type='empty'>\n"
+            "<property name='FailsafeSessionName' type='string' value='Failsafe'/>\n"
+                + boolean("SaveOnExit", false) + boolean("StartAssistiveTechnologies", false)
+                + "</property>\n<property name='startup' type='empty'>\n"
+                  "<property name='ssh-agent' type='empty'>"
+                + boolean("enabled", false)
+                + "</property>\n<property name='gpg-agent' type='empty'>"
+                + boolean("enabled", false)
+                + "</property>\n</property>\n<property name='compat' type='empty'>\n"
+                + boolean("LaunchGNOME", false) + boolean("LaunchKDE", false)
+                + "</property>\n<property name='sessions' type='empty'>\n"
+                  "<property name='Failsafe' type='empty'>\n"
+                + boolean("IsFailsafe", true) + "<property name='Count' type='int' value='"
+                + QByteArray::number(count) + "'/>\n" + clients
+                + "</property>\n</property>\n</channel>\n");
+        // The system's autostart entries, which xfce4-session reads from /etc/xdg whatever
+        // XDG_CONFIG_DIRS says, are hidden by entries of the same name in the user's folder.
+        for (const QString &entry :
+            QDir("/etc/xdg/autostart").entryList({ "*.desktop" }, QDir::Files))
+            writeFile("config/autostart/" + entry, "[Desktop Entry]\nHidden=true\n");
+        QVERIFY(QDir(m_home.path()).mkpath("runtime"));
+        QVERIFY(QFile::setPermissions(
+            m_home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        m_environment = environment();
+        m_environment.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
+        m_environment.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        m_environment.insert("XDG_DATA_HOME", m_home.filePath("data"));
+        m_environment.insert("XDG_RUNTIME_DIR", m_home.filePath("runtime"));
+        m_environment.insert("ICEAUTHORITY", m_home.filePath(".ICEauthority"));
+        // No accessibility bus for the desktop's own tools, which would outlive the session.
+        m_environment.insert("NO_AT_BRIDGE", "1");
+        // The bus starts xfconfd, where xfce4-session reads its settings, in its own environment.
+        m_bus.setProcessEnvironment(m_environment);
+        m_bus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_bus.start("dbus-daemon", { "--session", "--nofork", "--print-address=1" });
+        QVERIFY(m_bus.waitForStarted());
+        QVERIFY(m_bus.waitForReadyRead(10000));
+        m_environment.insert(
+            "DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(m_bus.readLine().trimmed()));
+        m_session.setProcessEnvironment(m_environment);
+        m_session.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_session.start("xfce4-session", {});
+        QVERIFY(m_session.waitForStarted());
+    }
+    ~XfceSession() override
+    {
+        m_session.kill();
+        m_session.waitForFinished(5000);
+        m_bus.kill();
+        m_bus.waitForFinished(5000);
     }
 
-    GameFolder &m_folder;
-    QTemporaryDir m_home;
-    QProcess m_xsm;
+    /// Runs program in the session to its end; whether it ended with 0.
+    bool run(const QString &program, const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        if (!process.waitForFinished(20000))
+            process.kill();
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    /// Calls a method of the session manager's interface on its bus; whether it answered
+    /// without an error.
+    bool call(const QString &method, const QStringList &arguments) const
+    {
+        return run("dbus-send",
+            QStringList { "--session", "--dest=org.xfce.SessionManager", "--type=method_call",
+                "--print-reply", "/org/xfce/SessionManager", "org.xfce.Session.Manager." + method }
+                + arguments);
+    }
+
+private:
+    QProcessEnvironment m_environment;
+    QProcess m_bus;
+    QProcess m_session;
 };
 
 /// A session manager of the X session protocol, as a desktop runs one, for one client: it lets
@@ -903,27 +1106,13 @@ private slots:
         XsmSession session(folder);
         if (session.display.name.isEmpty())
             QSKIP("no Xvfb (package xvfb)");
-        const QByteArray game = session.window("^VOVEDAD \\+$");
-        QVERIFY2(!game.isEmpty(),
-            qPrintable(QStringLiteral("no game window; game %1, %2")
-                           .arg(session.pidOf("game.sh.pid"))
-                           .arg(Ended(session.pidOf("game.sh.pid")) ? "ended" : "running")));
-        QElapsedTimer clock;
-        clock.start();
-        while (!Catches(session.pidOf("game.sh.pid"), SIGTERM) && clock.elapsed() < 10000)
-            QThread::msleep(20);
-        const qint64 pid = session.pidOf("game.sh.pid");
-        QVERIFY(Catches(pid, SIGTERM));
+        QByteArray game;
+        qint64 pid = 0;
+        session.waitForGame(game, pid);
+        if (QTest::currentTestFailed())
+            return;
 
-        // A child plays: types a name, answers two problems wrong.
-        session.activate(game);
-        session.click(game, 500, 97);
-        session.xdotool({ "type", "--delay", "20", "lisa" });
-        for (int answer = 0; answer < 2; ++answer) {
-            session.click(game, 842, 569);
-            session.xdotool({ "type", "--delay", "20", "99" });
-            session.click(game, 954, 573);
-        }
+        session.play(game);
 
         session.save(false);
         QThread::msleep(1500);
@@ -936,6 +1125,84 @@ private slots:
             Old + Record("LISA", 0, 2, DateLocale::FromLcTime("C")));
     }
 
+    void xfceCheckpointLeavesTheGameAndItsLogoutWritesOneRecord_data()
+    {
+        QTest::addColumn<bool>("byTheTool"); ///< xfce4-session-logout, or the bus's Logout
+        QTest::newRow("xfce4-session-logout --logout --fast") << true;
+        QTest::newRow("Logout over the bus, saving the session") << false;
+    }
+    void xfceCheckpointLeavesTheGameAndItsLogoutWritesOneRecord()
+    {
+        QFETCH(bool, byTheTool);
+        SKIP_SESSION_UNDER_SANITIZERS();
+        SKIP_WITHOUT_XFCE_SESSION();
+        GameFolder folder;
+        XfceSession session(folder);
+        if (session.display.name.isEmpty())
+            QSKIP("no Xvfb (package xvfb)");
+        QByteArray game;
+        qint64 pid = 0;
+        session.waitForGame(game, pid);
+        if (QTest::currentTestFailed())
+            return;
+
+        session.play(game);
+        // "Save session" of the session settings.
+        QVERIFY(session.call("Checkpoint", { "string:" }));
+        QThread::msleep(1500);
+        QVERIFY2(!Ended(pid), "the checkpoint ended the game");
+        QCOMPARE(folder.results(), Old);
+
+        if (byTheTool)
+            QVERIFY(session.run("xfce4-session-logout", { "--logout", "--fast" }));
+        else
+            QVERIFY(session.call("Logout", { "boolean:false", "boolean:true" }));
+        QVERIFY2(WaitForEnd(pid, 10000), "the logout left the game running");
+        QCOMPARE(DatedToday(folder.results(), Old),
+            Old + Record("LISA", 0, 2, DateLocale::FromLcTime("C")));
+        QVERIFY(folder.parked().isEmpty());
+    }
+
+    void xfceLogoutWhoseSaveFailsShowsTheBoxAndIsCancelled()
+    {
+        SKIP_SESSION_UNDER_SANITIZERS();
+        SKIP_WITHOUT_XFCE_SESSION();
+        GameFolder folder;
+        XfceSession session(folder);
+        if (session.display.name.isEmpty())
+            QSKIP("no Xvfb (package xvfb)");
+        QByteArray game;
+        qint64 pid = 0;
+        session.waitForGame(game, pid);
+        if (QTest::currentTestFailed())
+            return;
+
+        // A folder in the file's place; xfce4-session lets the game ask the player, so the box
+        // says what failed, the player closes it, and the logout is called off.
+        const QString results = folder.resultsFile();
+        QVERIFY(QFile::remove(results));
+        QVERIFY(QDir().mkdir(results));
+        QVERIFY(session.call("Logout", { "boolean:false", "boolean:true" }));
+        QVERIFY2(session.answerErrorBox(), "no error box, or it stayed");
+        QThread::msleep(1500);
+        QVERIFY2(!Ended(pid), "the failed logout ended the game");
+        QVERIFY(folder.parked().isEmpty());
+
+        // Mended, the next logout ends the game with its one record; the session manager takes
+        // one only once it is done with the one called off.
+        QVERIFY(QDir().rmdir(results));
+        folder.fill();
+        QElapsedTimer clock;
+        clock.start();
+        while (
+            !session.call("Logout", { "boolean:false", "boolean:true" }) && clock.elapsed() < 10000)
+            QThread::msleep(200);
+        QVERIFY2(WaitForEnd(pid, 10000), "the logout left the game running");
+        QCOMPARE(
+            DatedToday(folder.results(), Old), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
+        QVERIFY(folder.parked().isEmpty());
+    }
+
     void signalWhileTheErrorBoxIsOpenEndsTheGameAndParksItsRecord()
     {
         SKIP_SESSION_UNDER_SANITIZERS();
@@ -945,23 +1212,18 @@ private slots:
         XsmSession session(folder);
         if (session.display.name.isEmpty())
             QSKIP("no Xvfb (package xvfb)");
-        const QByteArray game = session.window("^VOVEDAD \\+$");
-        QVERIFY2(!game.isEmpty(),
-            qPrintable(QStringLiteral("no game window; game %1, %2")
-                           .arg(session.pidOf("game.sh.pid"))
-                           .arg(Ended(session.pidOf("game.sh.pid")) ? "ended" : "running")));
-        QElapsedTimer clock;
-        clock.start();
-        while (!Catches(session.pidOf("game.sh.pid"), SIGTERM) && clock.elapsed() < 10000)
-            QThread::msleep(20);
-        const qint64 pid = session.pidOf("game.sh.pid");
-        QVERIFY(Catches(pid, SIGTERM));
+        QByteArray game;
+        qint64 pid = 0;
+        session.waitForGame(game, pid);
+        if (QTest::currentTestFailed())
+            return;
 
         // A folder in the file's place, which no one can replace, then the close box's keys.
         const QString results = folder.resultsFile();
         QVERIFY(QFile::remove(results));
         QVERIFY(QDir().mkdir(results));
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         QByteArray box;
         // On a loaded machine a key sent before the window manager has focused the game is lost:
         // sent again while no box has come.
