@@ -7,7 +7,14 @@
 #include "results/Parked.h"
 #include "results/Strings.h"
 
+#include <QDir>
+
 #include <cstdio>
+
+QString ResultsFileIn(const QString &folder)
+{
+    return QDir(folder).filePath(ResultsFileName);
+}
 
 QString CountsLine(int right, int wrong)
 {

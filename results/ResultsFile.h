@@ -12,8 +12,13 @@ class TParkedRecords;
 
 // The results file: one four-line record per run, appended at exit and never trimmed.
 
-/// The name under which the game keeps the file in its working directory.
-inline const QString ResultsFileName = QStringLiteral("Res.zub");
+/// The file the game keeps its results in: a name in its working directory, or an absolute
+/// path. The build chooses it (CMake's VOVEDAD_RESULTS_FILE, Res.zub unless told otherwise).
+inline const QString ResultsFileName = QStringLiteral(VOVEDAD_RESULTS_FILE);
+
+/// The results file of a game started in folder: ResultsFileName in it, or ResultsFileName
+/// itself when that is absolute.
+QString ResultsFileIn(const QString &folder);
 
 /// The fixed texts of a record: before the name, before the right and the wrong count, and the
 /// whole last line.

@@ -95,7 +95,13 @@ def main():
     for name in os.listdir(sounds):
         if name.endswith(".wav"):
             shutil.copy(os.path.join(sounds, name), folder)
-    open(os.path.join(folder, "Res.zub"), "wb").close()
+    # The game's results file: the build's name in its folder, or the build's absolute path,
+    # which is written only where no file is (see tests/GameResultsFile.h).
+    results = os.path.join(folder, os.environ.get("VOVEDAD_RESULTS_FILE", "Res.zub"))
+    if os.path.isabs(os.environ.get("VOVEDAD_RESULTS_FILE", "")) and os.path.lexists(results):
+        print("FAIL %s is there already; the test writes it only where none is" % results)
+        return 1
+    open(results, "wb").close()
 
     heard = []  # notices as they appear, in order
     renamed = []  # (role, name) of every name change
@@ -130,6 +136,11 @@ def main():
             process.wait()
         log.close()
         shutil.rmtree(folder, ignore_errors=True)
+        if not results.startswith(folder + "/"):
+            name = os.path.basename(results)
+            for leftover in (results, os.path.join(os.path.dirname(results), "." + name + ".lock")):
+                if os.path.lexists(leftover):
+                    os.remove(leftover)
     print("%d failed" % len(failures) if failures else "all passed", flush=True)
     return 1 if failures else 0
 

@@ -4,6 +4,7 @@
 #include "results/DateFormat.h"
 #include "results/ResultsFile.h"
 #include "testing/ForwardingFileSteps.h"
+#include "tests/GameResultsFile.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -151,7 +152,8 @@ bool WaitForEnd(qint64 pid, int ms)
     return Ended(pid);
 }
 
-/// A game folder of its own: the seven sounds and a results file.
+/// A game folder of its own: the seven sounds and a results file, in the folder or where the
+/// build's absolute name puts it.
 class GameFolder
 {
 public:
@@ -165,6 +167,7 @@ public:
     void fill()
     {
         QVERIFY(QDir().mkpath(dir.path()));
+        QVERIFY(QDir().mkpath(resultsFolder()));
         const QDir sounds(QStringLiteral(VOVEDAD_SOURCE_DIR "/assets/sounds"));
         for (const QString &name : sounds.entryList({ "*.wav" }, QDir::Files))
             QVERIFY(QFile::exists(dir.filePath(name))
@@ -180,12 +183,18 @@ public:
     void handTo(uid_t uid)
     {
         player = uid;
-        for (const QTemporaryDir *folder : { &dir, &state }) {
-            QVERIFY(::chown(QFile::encodeName(folder->path()).constData(), uid, uid) == 0);
-            QVERIFY(::chmod(QFile::encodeName(folder->path()).constData(), 0755) == 0);
-            const QDir d(folder->path());
+        for (const QString &folder : { dir.path(), state.path() }) {
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), uid, uid) == 0);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+            const QDir d(folder);
             for (const QString &name : d.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
                 QVERIFY(::chown(QFile::encodeName(d.filePath(name)).constData(), uid, uid) == 0);
+        }
+        if (TGameResultsFile::Shared()) {
+            const QByteArray folder = QFile::encodeName(resultsFolder());
+            QVERIFY(::chown(folder.constData(), uid, uid) == 0);
+            QVERIFY(::chmod(folder.constData(), 0755) == 0);
+            QVERIFY(::chown(QFile::encodeName(resultsFile()).constData(), uid, uid) == 0);
         }
     }
     /// The records parked in the state folder.
@@ -193,8 +202,9 @@ public:
     {
         return QDir(state.filePath("vovedad")).entryList({ "*.record" }, QDir::Files);
     }
-    /// The folder's results file, kept in the folder itself even when the name carries a folder.
-    QString resultsFile() const { return dir.filePath(QFileInfo(ResultsFileName).fileName()); }
+    /// The results file of a game started in the folder, and the folder it lies in.
+    QString resultsFile() const { return place.path(); }
+    QString resultsFolder() const { return place.folder(); }
     QByteArray results() const
     {
         QFile file(resultsFile());
@@ -245,6 +255,7 @@ public:
     }
     QTemporaryDir dir;
     QTemporaryDir state; ///< the player's state folder (XDG_STATE_HOME)
+    TGameResultsFile place { dir.path() };
     uid_t player = 0; ///< whom the game runs as, when the test runs as root; 0: as the test
     bool captureErrors = false; ///< keep the game's standard error for the test to read
 };
@@ -990,7 +1001,13 @@ private slots:
         QCOMPARE(game.exitCode(), 0);
         QCOMPARE(
             DatedToday(folder.results(), Old), Old + Record("", 0, 0, DateLocale::FromLcTime("C")));
-        QCOMPARE(QDir(folder.dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 8);
+        // Nothing left beside the sounds and the file.
+        QStringList entries;
+        for (const QString &in : { folder.dir.path(), folder.resultsFolder() })
+            for (const QString &name : QDir(in).entryList(QDir::Hidden | QDir::Files))
+                entries << QDir(in).filePath(name);
+        entries.removeDuplicates();
+        QCOMPARE(entries.size(), 8);
     }
 
     void signalEndsAGameThatCannotSaveAndTheNextSaveTakesItsRecord_data()
@@ -1013,7 +1030,7 @@ private slots:
         GameFolder folder;
         folder.handTo(Unprivileged());
         folder.captureErrors = true;
-        const QByteArray dir = QFile::encodeName(folder.dir.path());
+        const QByteArray dir = QFile::encodeName(folder.resultsFolder());
         const QByteArray file = QFile::encodeName(folder.resultsFile());
         QProcess game;
         folder.start(game, "offscreen");
@@ -1024,8 +1041,12 @@ private slots:
         } else if (setup == "folder") {
             QCOMPARE(::unlink(file.constData()), 0);
             QCOMPARE(::mkdir(file.constData(), 0755), 0);
-        } else {
+        } else if (!TGameResultsFile::Shared()) {
             QVERIFY(QDir(folder.dir.path()).removeRecursively());
+        } else {
+            // Only the file's own folder, and only when nothing else is in it.
+            folder.place.clear();
+            QCOMPARE(::rmdir(dir.constData()), 0);
         }
 
         QElapsedTimer clock;
@@ -1038,8 +1059,9 @@ private slots:
         QVERIFY2(errors.contains(step + " ") && errors.contains("waits in"), qPrintable(errors));
         QCOMPARE(folder.parked().size(), 1);
 
-        if (setup == "deleted folder") {
-            // Its folder gone, the record waits, and every game says so at its start.
+        if (setup == "deleted folder" && !TGameResultsFile::Shared()) {
+            // Its folder gone, the record waits, and every game says so at its start. (Where
+            // the build names one absolute file, every game would start without its file.)
             GameFolder other;
             other.captureErrors = true;
             QProcess elsewhere;
@@ -1049,7 +1071,7 @@ private slots:
             QCOMPARE(::kill(pid_t(elsewhere.processId()), SIGTERM), 0);
             QVERIFY(elsewhere.waitForFinished(10000));
             QVERIFY2(QString::fromLocal8Bit(elsewhere.readAllStandardError())
-                         .contains(folder.dir.path() + "\n"),
+                         .contains(folder.resultsFolder() + "\n"),
                 "no word of the stranded record");
             QCOMPARE(folder.parked().size(), 1);
         }
@@ -1289,9 +1311,20 @@ private slots:
             // Until the box is gone: a click that came before the box could take it is lost.
             const QByteArray box = ErrorBoxOn(display.name);
             if (!box.isEmpty() && sinceClick.elapsed() > 300) {
-                // The player clicks its OK button, at the box's lower right.
+                // The player clicks its OK button, 51 x 23 pixels from the box's lower right
+                // corner; the box is as wide as its message, which names the file.
+                int width = 227, height = 84;
+                for (const QByteArray &line :
+                    RunOn(display.name, "xdotool", { "getwindowgeometry", "--shell", box })
+                        .split('\n')) {
+                    if (line.startsWith("WIDTH="))
+                        width = line.mid(6).toInt();
+                    else if (line.startsWith("HEIGHT="))
+                        height = line.mid(7).toInt();
+                }
                 RunOn(display.name, "xdotool",
-                    { "mousemove", "--window", box, "176", "61", "click", "1" });
+                    { "mousemove", "--window", box, QString::number(width - 51),
+                        QString::number(height - 23), "click", "1" });
                 clicked = true;
                 sinceClick.restart();
             }

@@ -13,11 +13,14 @@ work=$(mktemp -d)
 game_pid=
 viewer_pid=
 xvfb_pid=
+shared_results=
 cleanup() {
     [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
     [ -z "$viewer_pid" ] || kill "$viewer_pid" 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
+    [ -z "$shared_results" ] \
+        || rm -f "$shared_results" "$(dirname "$shared_results")/.$(basename "$shared_results").lock"
 }
 trap cleanup EXIT
 
@@ -94,6 +97,20 @@ grep -q "<binary>vovedad-resultat</binary>" "$metainfo" || fail "the metainfo do
 mkdir -p "$work/elsewhere" "$work/home"
 data="$work/data"
 folder="$data/vovedad"
+# The game's results file: the build's name in the game folder, or the build's absolute path,
+# which is written only where no file is (see tests/GameResultsFile.h).
+case "${VOVEDAD_RESULTS_FILE:-Res.zub}" in
+/*)
+    results=$VOVEDAD_RESULTS_FILE
+    if [ -e "$results" ] || [ -L "$results" ]; then
+        echo "FAIL: $results is there already; the test writes it only where none is"
+        exit 1
+    fi
+    shared_results=$results
+    ;;
+*) results="$folder/${VOVEDAD_RESULTS_FILE:-Res.zub}" ;;
+esac
+results_name=$(basename "$results")
 
 # Starts the installed launcher in the background from $work/elsewhere; extra arguments
 # are environment settings.
@@ -165,46 +182,46 @@ if xvfb=$(command -v Xvfb) && command -v xwininfo >/dev/null; then
     echo "$windows" | grep -q '"VOVEDAD +": ("vovedad" ' || fail "no main window: $windows"
     echo "$windows" | grep -q '"Application Error"' && fail "start-up failed: $windows"
     # Looked at while the game runs: ending it (stop's SIGTERM) writes its record.
-    [ -f "$folder/Res.zub" ] && [ ! -s "$folder/Res.zub" ] || fail "no empty Res.zub on first use"
+    [ -f "$results" ] && [ ! -s "$results" ] || fail "no empty Res.zub on first use"
     stop
     [ "$game_status" -eq 0 ] || fail "the game ended with $game_status: $(cat "$work/game.log")"
-    [ "$(records "$folder/Res.zub")" -eq 1 ] || fail "the game's record is not in the game folder"
+    [ "$(records "$results")" -eq 1 ] || fail "the game's record is not in the game folder"
 
     # The results view, from another folder, opens the game folder's file in a window.
-    cp "$folder/Res.zub" "$work/results"
+    cp "$results" "$work/results"
     (cd "$work/elsewhere" && exec env -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME="$data" \
         QT_QPA_PLATFORM=xcb DISPLAY="$display" "$prefix/bin/vovedad-resultat") >"$work/viewer.log" 2>&1 &
     viewer_pid=$!
     for _ in $(seq 100); do
         windows=$(DISPLAY="$display" xwininfo -root -tree)
-        echo "$windows" | grep -q 'Res.zub .* Vovedad + resultat": ("vovedad-resultat" ' && break
+        echo "$windows" | grep -q "$results_name .* Vovedad + resultat\": (\"vovedad-resultat\" " && break
         sleep 0.1
     done
-    echo "$windows" | grep -q 'Res.zub .* Vovedad + resultat": ("vovedad-resultat" ' \
+    echo "$windows" | grep -q "$results_name .* Vovedad + resultat\": (\"vovedad-resultat\" " \
         || fail "no results view window: $windows $(cat "$work/viewer.log")"
     kill "$viewer_pid" 2>/dev/null || true
     wait "$viewer_pid" 2>/dev/null || true
     viewer_pid=
-    cmp -s "$work/results" "$folder/Res.zub" || fail "the results view changed Res.zub"
+    cmp -s "$work/results" "$results" || fail "the results view changed Res.zub"
 else
     fail "Xvfb and xwininfo are needed (deps/test.txt)"
 fi
 expect_sounds_in "$folder"
 
 # Later uses: results are kept as they are, a changed sound is put right.
-printf '2026-12-22\r\nResultat f\366r: LISA\r\nAntal R\344tt: 18   Antal Fel: 2\r\n \r\n' >"$folder/Res.zub"
-cp "$folder/Res.zub" "$work/results"
+printf '2026-12-22\r\nResultat f\366r: LISA\r\nAntal R\344tt: 18   Antal Fel: 2\r\n \r\n' >"$results"
+cp "$results" "$work/results"
 echo changed >"$folder/fel.wav"
 start
 expect_game_in "$folder"
-cmp -s "$work/results" "$folder/Res.zub" || fail "the launcher changed an existing Res.zub"
+cmp -s "$work/results" "$results" || fail "the launcher changed an existing Res.zub"
 stop
-cmp -s -n "$(wc -c <"$work/results")" "$work/results" "$folder/Res.zub" \
-    && [ "$(records "$folder/Res.zub")" -eq 2 ] || fail "the record did not follow the earlier one"
+cmp -s -n "$(wc -c <"$work/results")" "$work/results" "$results" \
+    && [ "$(records "$results")" -eq 2 ] || fail "the record did not follow the earlier one"
 expect_sounds_in "$folder"
 
 # The installed results view exports the game folder's two games without a window.
-cp "$folder/Res.zub" "$work/results"
+cp "$results" "$work/results"
 if env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME="$data" \
     "$prefix/bin/vovedad-resultat" --csv "$work/resultat.csv" 2>"$work/csv.log"; then
     [ "$(wc -l <"$work/resultat.csv")" -eq 3 ] && grep -q '^2026-12-22;LISA;18;2' "$work/resultat.csv" \
@@ -212,7 +229,7 @@ if env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME="$data" \
 else
     fail "vovedad-resultat --csv failed: $(cat "$work/csv.log")"
 fi
-cmp -s "$work/results" "$folder/Res.zub" || fail "the CSV export changed Res.zub"
+cmp -s "$work/results" "$results" || fail "the CSV export changed Res.zub"
 
 # Without XDG_DATA_HOME, and with a relative one (which is not valid), the game folder is in
 # the home folder.

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // A classroom's results folder on a file server that several computers mount: the folder is
 // served by an sshd of the test's own and mounted through sshfs once for each computer, and the
@@ -129,6 +130,9 @@ private slots:
     {
         QFETCH(int, computers);
         QFETCH(int, rounds);
+        if (QDir::isAbsolutePath(ResultsFileName) && ::geteuid() != 0)
+            QSKIP("the build names an absolute results file: giving each game its mount there "
+                  "needs root");
         TSshShare share;
         const QString why = share.Start(m_folder->path(), computers);
         if (!why.isEmpty())
@@ -146,7 +150,17 @@ private slots:
                 game->setProcessEnvironment(env);
                 game->setWorkingDirectory(share.Mount(computer));
                 game->setProcessChannelMode(QProcess::ForwardedChannels);
-                game->start(QStringLiteral(VOVEDAD_BINARY), QStringList());
+                if (!QDir::isAbsolutePath(ResultsFileName)) {
+                    game->start(QStringLiteral(VOVEDAD_BINARY), QStringList());
+                } else {
+                    // The game writes the build's absolute path: each computer's game sees its
+                    // mount there, in a mount namespace of its own, and the real folder is
+                    // never written.
+                    game->start("unshare",
+                        { "--mount", "--", "sh", "-c", "mount --bind \"$1\" \"$2\" && exec \"$3\"",
+                            "sh", share.Mount(computer), QFileInfo(ResultsFileName).path(),
+                            QStringLiteral(VOVEDAD_BINARY) });
+                }
                 QVERIFY(game->waitForStarted());
                 games.push_back(std::move(game));
             }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vovedad-resultat --csv as a script runs it, its output read back by Python's csv module.
+#include "tests/GameResultsFile.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -165,7 +167,9 @@ void TstViewerCsv::theRecordsAreWrittenAsASpreadsheetReadsThem()
 void TstViewerCsv::withoutAFileTheGameFoldersResultsAreWritten()
 {
     QVERIFY(QDir(m_dir->path()).mkpath("data/vovedad"));
-    Write(m_dir->filePath("data/vovedad/Res.zub"), Fixture);
+    // Where the game started in that game folder writes, also when the build names a place.
+    const TGameResultsFile results(m_dir->filePath("data/vovedad"));
+    Write(results.path(), Fixture);
     const QString out = m_dir->filePath("resultat.csv");
     const TRun run = RunCsv({ out }, { "XDG_DATA_HOME=" + m_dir->filePath("data") });
     QCOMPARE(run.code, 0);

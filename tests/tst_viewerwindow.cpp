@@ -4,6 +4,7 @@
 #include "results/DateFormat.h"
 #include "results/ResultsFile.h"
 #include "results/Strings.h"
+#include "tests/GameResultsFile.h"
 #include "viewer/Chart.h"
 #include "viewer/Csv.h"
 #include "viewer/Source.h"
@@ -199,6 +200,13 @@ void TstViewerWindow::everyPartIsReachedAndNamedForTheKeyboardAndScreenReaders()
 
 void TstViewerWindow::aGameSavedBesideTheViewIsShownWithinSeconds()
 {
+    // The view on the file the game writes, which the build may have put in a place of its own.
+    const TGameResultsFile results(m_dir->path());
+    if (results.path() != m_path) {
+        m_path = results.path();
+        Write(m_path, Fixture);
+        m_window->Open(m_path);
+    }
     auto *list = m_window->findChild<QTreeWidget *>("barn");
     list->setCurrentItem(list->topLevelItem(1)); // LISA
     // The game itself, in the same folder, ended as a logout ends it: it writes its record.
@@ -267,7 +275,9 @@ void TstViewerWindow::beforeTheFirstGameTheGameFolderIsNamed()
     m_window->Open(DefaultResultsPath());
     qunsetenv("XDG_DATA_HOME");
     const QString text = m_window->findChild<QLabel *>("meddelande")->text();
-    QVERIFY2(text.contains("Inga spel är sparade ännu") && text.contains(m_dir->filePath("data")),
+    QVERIFY2(text.contains("Inga spel är sparade ännu")
+            && text.contains(
+                QDir::toNativeSeparators(ResultsFileIn(m_dir->filePath("data/vovedad")))),
         qPrintable(text));
 }
 

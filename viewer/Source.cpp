@@ -15,8 +15,8 @@ QString DefaultResultsPath()
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (!QDir::isAbsolutePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");
-    // The file the launcher keeps in the game folder, whatever folder the name carries.
-    return data + QStringLiteral("/vovedad/") + QFileInfo(ResultsFileName).fileName();
+    // The file the game started by the launcher in its game folder writes.
+    return ResultsFileIn(data + QStringLiteral("/vovedad"));
 }
 
 TViewError::TViewError(const QString &message)
