@@ -101,6 +101,13 @@ bool IsTaken(int error, const QByteArray &path)
     return (error == EPERM || error == EACCES) && ExistsNoFollow(path);
 }
 
+/// Whether a failed exclusive create may have lost a race to a file that is gone again: SFTP's
+/// EPERM for a file that was there, whose holder removed it before the look that followed.
+bool MayHaveVanished(int error, const QByteArray &path)
+{
+    return error == EPERM && !ExistsNoFollow(path);
+}
+
 /// Gives a new lock file its holder's text and target's group and read-write bits.
 bool Fill(int fd, const QByteArray &target, const QByteArray &text)
 {
@@ -205,6 +212,8 @@ bool TFolderLock::Take(const QString &lockPath, const QString &target)
     const QByteArray text = HolderText(m_token);
     const auto deadline = std::chrono::steady_clock::now() + m_options.wait;
     auto pause = std::chrono::milliseconds(1);
+    // A real refusal reported as EPERM fails after these tries, not after the whole wait.
+    int vanished = 0;
     for (;;) {
         const int fd = CreateExclusive(path, nativeTarget, text, m_options.flock);
         if (fd >= 0) {
@@ -217,8 +226,14 @@ bool TFolderLock::Take(const QString &lockPath, const QString &target)
             RemoveDeadBreaker(path + ".break", nativeTarget);
             return true;
         }
-        if (!IsTaken(errno, path))
+        const int error = errno;
+        if (!IsTaken(error, path)) {
+            if (MayHaveVanished(error, path) && ++vanished < 5)
+                continue;
+            errno = error; // the create's reason, not the look's
             return false;
+        }
+        vanished = 0;
         const bool recovered = RecoverStale(path, nativeTarget);
         if (std::chrono::steady_clock::now() >= deadline) {
             errno = EWOULDBLOCK;
