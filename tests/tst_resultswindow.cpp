@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <ctime>
+
 namespace {
 
 const QByteArray TwoRecords
@@ -46,6 +48,15 @@ constexpr bool Timed = true;
 #else
 constexpr bool Timed = true;
 #endif
+
+/// The processor time this process has spent, in ms: the work of the list itself, which a
+/// loaded machine does not stretch as it stretches the wall clock.
+qint64 CpuMs()
+{
+    timespec spent {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return qint64(spent.tv_sec) * 1000 + spent.tv_nsec / 1000000;
+}
 
 /// A results file no game writes: one line of 200 MB without a line end, the first 40
 /// characters readable, the rest all sorts of bytes but line ends.
@@ -275,22 +286,31 @@ private slots:
         fixture.create();
         QCOMPARE(fixture.reporter->errors, QStringList());
 
+        // The window's own work is timed, in processor time: on a busy machine the wall clock
+        // also counts the time the other programs had.
         QElapsedTimer opening;
         opening.start();
+        const qint64 cpuBefore = CpuMs();
         showResults();
         listBox1()->viewport()->repaint();
-        const qint64 ms = opening.elapsed();
+        const qint64 ms = CpuMs() - cpuBefore;
         QCOMPARE(listBox1()->Count(), rows);
         QVERIFY2(listBox1()->Row(0).data().toString().startsWith(firstRow),
             qPrintable(listBox1()->Row(0).data().toString().left(60)));
         if (Timed)
-            QVERIFY2(ms < 1000, qPrintable(QStringLiteral("opened in %1 ms").arg(ms)));
+            QVERIFY2(ms < 1000,
+                qPrintable(QStringLiteral("opened in %1 ms of processor time (%2 ms on the clock)")
+                               .arg(ms)
+                               .arg(opening.elapsed())));
         // Scrolled to the end and back, every row drawn on the way is drawn as quickly.
         listBox1()->scrollToBottom();
         listBox1()->viewport()->repaint();
         if (Timed)
-            QVERIFY2(opening.elapsed() < 2000,
-                qPrintable(QStringLiteral("scrolled in %1 ms").arg(opening.elapsed())));
+            QVERIFY2(CpuMs() - cpuBefore < 2000,
+                qPrintable(
+                    QStringLiteral("scrolled in %1 ms of processor time (%2 ms on the clock)")
+                        .arg(CpuMs() - cpuBefore)
+                        .arg(opening.elapsed())));
         Close(Form4);
 
         Close(Form1);
@@ -322,11 +342,15 @@ private slots:
         SetLines(listBox1(), { start + QString(20'000'000, u'W'), start });
         QElapsedTimer drawing;
         drawing.start();
+        const qint64 cpuBefore = CpuMs();
         listBox1()->doItemsLayout();
         const QImage drawn = listBox1()->viewport()->grab().toImage();
+        const qint64 ms = CpuMs() - cpuBefore;
         if (Timed)
-            QVERIFY2(drawing.elapsed() < 1000,
-                qPrintable(QStringLiteral("drawn in %1 ms").arg(drawing.elapsed())));
+            QVERIFY2(ms < 1000,
+                qPrintable(QStringLiteral("drawn in %1 ms of processor time (%2 ms on the clock)")
+                               .arg(ms)
+                               .arg(drawing.elapsed())));
         const QRect first = listBox1()->visualRect(listBox1()->Row(0));
         const QRect second = listBox1()->visualRect(listBox1()->Row(1));
         QVERIFY(first.height() > 0 && second.top() >= first.bottom());
