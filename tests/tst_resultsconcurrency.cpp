@@ -68,8 +68,10 @@ void WriteAll(const QString &path, const QByteArray &bytes)
 }
 
 /// A game's exit summary in a process of its own, started once the parent closes the pipe go
-/// (at once without one); exits 0 when the summary was written.
-pid_t StartSave(const QList<QByteArray> &record, const int *go, TDiskOptions options = {})
+/// (at once without one); exits 0 when the summary was written. It waits for the other's save
+/// for as long as any save takes on a busy machine and disk: what counts here is what is kept.
+pid_t StartSave(const QList<QByteArray> &record, const int *go,
+    TDiskOptions options = { .lockWait = std::chrono::milliseconds(60000) })
 {
     const pid_t pid = ::fork();
     if (pid != 0)

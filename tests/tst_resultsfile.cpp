@@ -520,18 +520,20 @@ void TstResultsFile::saveWaitsForAnotherGamesSave()
     WriteAll(File, Record("LISA", 17, 3));
     TDiskFileSteps other;
     QVERIFY(other.Lock(File));
-    std::thread release([&other] {
+    // When the other save let go, and when this one ended: the order is what counts, which a
+    // busy machine cannot turn round as it can stretch or shorten a measured wait.
+    std::chrono::steady_clock::time_point released;
+    std::thread release([&other, &released] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         WriteAll(File, Record("LISA", 17, 3) + Record("KIM", 5, 5));
+        released = std::chrono::steady_clock::now();
         other.Unlock();
     });
-    QElapsedTimer clock;
-    clock.start();
     AppendOnDisk(File,
         SummaryRecord(Friday, QStringLiteral("OLLE"), CountsLine(0, 1), DateLocale::English()));
-    const qint64 waited = clock.elapsed();
+    const auto saved = std::chrono::steady_clock::now();
     release.join();
-    QVERIFY2(waited >= 250, qPrintable(QString::number(waited)));
+    QVERIFY2(saved > released, "saved while the other save still held the file");
     // The load came after the other save, so its record is kept.
     QCOMPARE(ReadAll(File), Record("LISA", 17, 3) + Record("KIM", 5, 5) + Record("OLLE", 0, 1));
     QCOMPARE(FolderEntries(), QStringList { "Res.zub" });

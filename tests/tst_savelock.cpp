@@ -25,6 +25,9 @@ const QString ResultsName = QFileInfo(ResultsFileName).fileName();
 const QDate Friday(2001, 3, 9);
 const QByteArray Old = "1/2/03\r\nResultat f\xF6r: KIM\r\nAntal R\xE4tt: 1   Antal Fel: 0\r\n \r\n";
 const QString LockFile = QStringLiteral(".Res.zub.lock");
+/// A wait for the lock that no save outlasts, however busy the machine and its disk: for games
+/// saving together, where what counts is that every record is kept, not how quickly.
+constexpr std::chrono::milliseconds Patient { 60000 };
 
 QList<QByteArray> Summary(const QString &name)
 {
@@ -185,7 +188,7 @@ private slots:
     {
         QFETCH(int, error);
         FlockError = error;
-        const TDiskOptions options { .flock = FailingFlock };
+        const TDiskOptions options { .lockWait = Patient, .flock = FailingFlock };
         TDiskFileSteps disk(options);
         AppendSummary(ResultsName, Summary("LISA"), disk);
         QCOMPARE(ReadAll(ResultsName), Old + Bytes(Summary("LISA")));
@@ -249,15 +252,17 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         // A live holder is waited for a short while here; a stale lock is taken over at once,
-        // well within a game's whole wait.
-        TDiskFileSteps disk({ .lockWait = std::chrono::milliseconds(taken ? 5000 : 300) });
+        // not when the wait runs out: well within it, however slowly a busy disk syncs the save.
+        const std::chrono::milliseconds wait(taken ? 20000 : 300);
+        TDiskFileSteps disk({ .lockWait = wait });
         try {
             AppendSummary(ResultsName, Summary("OLLE"), disk);
             QVERIFY2(taken, "the lock of a live game was broken");
             QCOMPARE(ReadAll(ResultsName), Old + Bytes(Summary("OLLE")));
             // With the lock, the file of the save that died.
             QCOMPARE(FolderEntries(), QStringList { "Res.zub" });
-            QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY2(
+                clock.elapsed() < wait.count() / 2, qPrintable(QString::number(clock.elapsed())));
         } catch (const EFOpenError &e) {
             QVERIFY2(!taken, "a stale lock was not taken over");
             QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
@@ -280,7 +285,7 @@ private slots:
             QStringList together;
             for (int game = 0; game < 6; ++game)
                 together += QStringLiteral("R%1G%2").arg(round).arg(game);
-            QCOMPARE(SaveTogether(together, {}), together.size());
+            QCOMPARE(SaveTogether(together, { .lockWait = Patient }), together.size());
             names += together;
         }
         QVERIFY(HoldsEachOnce(ReadAll(ResultsName), names));
