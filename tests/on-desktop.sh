@@ -18,16 +18,15 @@ done
 size=$1
 shift
 
-display=$((100 + $$ % 800))
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+# The X server takes the first free display itself and names it: a number chosen here could be
+# taken by a test starting beside this one before its server is up, and both would then run
+# on that one's screen.
+run=$(mktemp -d "${TMPDIR:-/tmp}/on-desktop.XXXXXX")
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$run/display" >/dev/null 2>&1 &
 xvfb=$!
 wm=
 bar=
-trap 'kill $bar $wm $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=":$display"
+trap 'kill $bar $wm $xvfb 2>/dev/null || true; rm -rf "$run"' EXIT
 
 until_true() { # SECONDS COMMAND...: until COMMAND succeeds; fails when it never does
     tries=$(($1 * 20))
@@ -41,6 +40,8 @@ until_true() { # SECONDS COMMAND...: until COMMAND succeeds; fails when it never
 waitfor() { # SECONDS COMMAND...: until COMMAND succeeds
     until_true "$@" || { echo "on-desktop: gave up waiting for: $*" >&2; exit 1; }
 }
+waitfor 10 grep -q . "$run/display"
+export DISPLAY=":$(cat "$run/display")"
 waitfor 10 xprop -root
 if [ -n "$dpi" ]; then
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi

@@ -11,6 +11,7 @@
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
@@ -110,8 +111,12 @@ const QString NormalInFront = QStringLiteral("Normal active on top");
 void minimiseAsTheChildWould(const QWidget *window)
 {
     // Through the window manager, as its minimise button does; the program learns it from there.
-    // A request the window manager takes while it is still busy with the window may go unheard.
-    for (int tries = 0; tries < 50 && wmState(window) != QLatin1String("Iconic"); ++tries) {
+    // A request the window manager takes while it is still busy with the window may go unheard,
+    // so it is asked again until it has done it: for as long as a loaded machine may take, not
+    // for a number of tries, each of which takes longer there.
+    QElapsedTimer clock;
+    clock.start();
+    while (wmState(window) != QLatin1String("Iconic") && clock.elapsed() < 20000) {
         run("xdotool", { "windowminimize", QString::number(window->winId()) });
         QTest::qWait(100);
     }
