@@ -32,12 +32,15 @@ left=$(find "$place" -mindepth 1)
 if [ -n "$left" ]; then
     echo "FAIL: left in $place: $left"
     status=1
+else
+    echo "$place: empty again"
 fi
 elsewhere=$(find "$game" "$build" -newer "$stamp" \( -name "$name" -o -name ".$name.*" \) 2>/dev/null || true)
 if [ -n "$elsewhere" ]; then
     echo "FAIL: results files written outside $place: $elsewhere"
     status=1
+else
+    echo "no $name written in $game or $build"
 fi
-[ "$status" -ne 0 ] || echo "$place empty again; no $name written in $game or $build"
 rmdir "$place" 2>/dev/null || true
 exit "$status"

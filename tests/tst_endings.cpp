@@ -357,6 +357,21 @@ QByteArray ErrorBoxOn(const QByteArray &display)
     return {};
 }
 
+/// The error box's OK button: 51 x 23 pixels from the box's lower right corner. The box is as
+/// wide as its message, which names the results file.
+QPoint OkButtonOf(const QByteArray &display, const QByteArray &box)
+{
+    QSize size(227, 84);
+    for (const QByteArray &line :
+        RunOn(display, "xdotool", { "getwindowgeometry", "--shell", box }).split('\n')) {
+        if (line.startsWith("WIDTH="))
+            size.setWidth(line.mid(6).toInt());
+        else if (line.startsWith("HEIGHT="))
+            size.setHeight(line.mid(7).toInt());
+    }
+    return { size.width() - 51, size.height() - 23 };
+}
+
 /// A desktop session on a display of its own, whose session manager starts openbox and the game
 /// from scripts that note their pids in the session's home, driven with the mouse and keyboard as
 /// a user drives it.
@@ -458,8 +473,8 @@ public:
             if (box.isEmpty() && clicked)
                 return true;
             if (!box.isEmpty() && (!clicked || sinceClick.elapsed() > 1000)) {
-                // Its OK button, at the box's lower right.
-                click(box, 176, 61);
+                const QPoint ok = OkButtonOf(display.name, box);
+                click(box, ok.x(), ok.y());
                 clicked = true;
                 sinceClick.restart();
             }
@@ -1311,20 +1326,11 @@ private slots:
             // Until the box is gone: a click that came before the box could take it is lost.
             const QByteArray box = ErrorBoxOn(display.name);
             if (!box.isEmpty() && sinceClick.elapsed() > 300) {
-                // The player clicks its OK button, 51 x 23 pixels from the box's lower right
-                // corner; the box is as wide as its message, which names the file.
-                int width = 227, height = 84;
-                for (const QByteArray &line :
-                    RunOn(display.name, "xdotool", { "getwindowgeometry", "--shell", box })
-                        .split('\n')) {
-                    if (line.startsWith("WIDTH="))
-                        width = line.mid(6).toInt();
-                    else if (line.startsWith("HEIGHT="))
-                        height = line.mid(7).toInt();
-                }
+                // The player clicks its OK button.
+                const QPoint ok = OkButtonOf(display.name, box);
                 RunOn(display.name, "xdotool",
-                    { "mousemove", "--window", box, QString::number(width - 51),
-                        QString::number(height - 23), "click", "1" });
+                    { "mousemove", "--window", box, QString::number(ok.x()),
+                        QString::number(ok.y()), "click", "1" });
                 clicked = true;
                 sinceClick.restart();
             }
