@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +28,24 @@ namespace {
 QByteArray Native(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+/// Asks the kernel to back the whole huge pages inside [data, data + size) with huge pages, a
+/// hint only: on a virtual machine the first touch of each small page can cost more than
+/// copying it, so that reading a long file costs several times what its bytes do.
+void AdviseHugePages(char *data, qsizetype size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t end = (at + std::uintptr_t(size)) & ~(Huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
 }
 
 bool Exists(const QByteArray &path)
@@ -235,6 +255,7 @@ bool TDiskFileSteps::Read(QByteArray &bytes)
     QByteArray text;
     text.reserve(size + 256);
     text.resize(size);
+    AdviseHugePages(text.data(), size);
     const qsizetype got = ReadUpTo(fd, text.data(), size);
     if (got < 0) {
         CloseKeepingErrno(fd);
