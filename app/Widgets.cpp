@@ -230,10 +230,39 @@ TImage::TImage(const QString &path, QWidget *parent)
     m_path = path;
 }
 
+namespace {
+
+// Painting converts an indexed picture to a true-colour one each time it is drawn, a large one in
+// threads started for it, which the first frame of a window then waits for. Converted once, as
+// the toolkit converts it, the picture is drawn as it is.
+QImage drawable(const QImage &picture)
+{
+    if (picture.format() != QImage::Format_Indexed8)
+        return picture;
+    const bool alpha = picture.hasAlphaChannel();
+    QList<QRgb> table = picture.colorTable();
+    for (QRgb &c : table)
+        c = alpha ? qPremultiply(c) : c | 0xFF000000;
+    // Indices past the table show black, or nothing where the picture has transparency.
+    table.resize(256, alpha ? 0 : 0xFF000000);
+    QImage out(picture.size(), alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QRgb *colour = table.constData();
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar *from = picture.constScanLine(y);
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = colour[from[x]];
+    }
+    return out;
+}
+
+} // namespace
+
 const QImage &TImage::Picture() const
 {
     if (!m_path.isNull()) {
-        m_picture = QImage(m_path);
+        m_picture = drawable(QImage(m_path));
         m_path = QString();
     }
     return m_picture;
