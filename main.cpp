@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 int main(int argc, char *argv[])
 {
@@ -25,6 +27,10 @@ int main(int argc, char *argv[])
     // checkpoint from a logout.
     const QByteArray sessionManager = qgetenv("SESSION_MANAGER");
     qunsetenv("SESSION_MANAGER");
+    // Reading the desktop's font configuration is a good part of the way to the first frame,
+    // and nothing needs it before the first window measures its texts: it is read beside the
+    // toolkit's own start-up, once the environment it reads is settled.
+    std::jthread fontConfiguration([] { FcInit(); });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vovedad +"));
     // The desktop puts the windows with the menu entry and its icon.
@@ -48,6 +54,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr,
             "Vovedad +: a record parked in %s waits for its game folder, which is gone: %s\n",
             qPrintable(parked.Dir()), qPrintable(QFileInfo(stranded).path()));
+    fontConfiguration.join();
     try {
         CreateForms(services);
     } catch (const std::exception &error) {
