@@ -8,14 +8,20 @@
 #include "viewer/Chart.h"
 #include "viewer/Csv.h"
 #include "viewer/Source.h"
+#include "viewer/ToolkitTexts.h"
 #include "viewer/ViewerWindow.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTranslator>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -53,6 +59,39 @@ QStringList RowTexts(const QTreeWidget *list, int row)
     QStringList texts;
     for (int c = 0; c < list->columnCount(); ++c)
         texts += list->topLevelItem(row)->text(c);
+    return texts;
+}
+
+/// What the view's file dialog, as Qt draws it, and a message box say: labels, buttons, tool
+/// tips, menu commands, the column heads and the first place at the side.
+QStringList DialogTexts(const QString &folder)
+{
+    QFileDialog dialog(nullptr, QStringLiteral("Öppna resultatfil"), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vovedad + resultat"), QString(),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+    QStringList texts;
+    for (const QWidget *widget : dialog.findChildren<QWidget *>() + box.findChildren<QWidget *>())
+        texts += widget->toolTip();
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        texts += label->text();
+    for (const QAbstractButton *button :
+        dialog.findChildren<QAbstractButton *>() + box.findChildren<QAbstractButton *>())
+        texts += button->text();
+    for (const QAction *action : dialog.findChildren<QAction *>())
+        texts += action->text();
+    // The sidebar's first place is the computer, the next ones folders by their own names.
+    for (const auto *view : dialog.findChildren<QAbstractItemView *>()) {
+        const QAbstractItemModel *model = view->model();
+        if (view->objectName() == QLatin1String("sidebar")) {
+            texts += model->index(0, 0).data().toString();
+            continue;
+        }
+        for (int c = 0; c < model->columnCount(); ++c)
+            texts += model->headerData(c, Qt::Horizontal).toString();
+    }
+    texts.removeAll(QString());
+    texts.removeDuplicates();
     return texts;
 }
 
@@ -96,6 +135,7 @@ private slots:
     void beforeTheFirstGameTheGameFolderIsNamed();
     void exportsWriteTheirFilesAndNeverTheResults();
     void aFailedExportIsTold();
+    void theFileDialogSpeaksSwedishOnAnEnglishSystem();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -303,6 +343,32 @@ void TstViewerWindow::aFailedExportIsTold()
     QVERIFY(!m_window->ExportCsv(out));
     QCOMPARE(m_warnings.size(), 1);
     QVERIFY2(m_warnings.first().contains(out), qPrintable(m_warnings.first()));
+}
+
+void TstViewerWindow::theFileDialogSpeaksSwedishOnAnEnglishSystem()
+{
+    const QStringList english = DialogTexts(m_dir->path());
+    QVERIFY2(
+        english.contains("Look in:") && english.contains("Cancel"), qPrintable(english.join('|')));
+    // The translators are the application's; this test's go with it.
+    struct TRemoved
+    {
+        ~TRemoved()
+        {
+            for (QTranslator *translator :
+                QCoreApplication::instance()->findChildren<QTranslator *>()) {
+                QCoreApplication::removeTranslator(translator);
+                delete translator;
+            }
+        }
+    } removed;
+    QVERIFY(LoadViewerToolkitTexts(*QCoreApplication::instance()));
+    const QStringList swedish = DialogTexts(m_dir->path());
+    QVERIFY2(swedish.contains("Leta i:") && swedish.contains("Avbryt") && swedish.contains("Dator"),
+        qPrintable(swedish.join('|')));
+    // Every text that was English is Swedish now, but the one that is the same in both.
+    for (const QString &text : swedish)
+        QVERIFY2(!english.contains(text) || text == QLatin1String("OK"), qPrintable(text));
 }
 
 QTEST_MAIN(TstViewerWindow)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/SwedishToolkit.h"
 #include "assets/Pictures.h"
 #include "viewer/Command.h"
 #include "viewer/Source.h"
+#include "viewer/ToolkitTexts.h"
 #include "viewer/ViewerWindow.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VOVEDAD_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(VIEWER_APP_ID));
     QApplication::setWindowIcon(QIcon(Pictures::iconPath()));
-    LoadSwedishToolkitTexts(app);
+    LoadViewerToolkitTexts(app);
     TViewerWindow window;
     window.Open(command.file.isEmpty() ? DefaultResultsPath() : command.file);
     window.show();
