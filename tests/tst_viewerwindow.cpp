@@ -7,6 +7,7 @@
 #include "tests/GameResultsFile.h"
 #include "viewer/Chart.h"
 #include "viewer/Csv.h"
+#include "viewer/Records.h"
 #include "viewer/Source.h"
 #include "viewer/ToolkitTexts.h"
 #include "viewer/ViewerWindow.h"
@@ -136,6 +137,8 @@ private slots:
     void exportsWriteTheirFilesAndNeverTheResults();
     void aFailedExportIsTold();
     void theFileDialogSpeaksSwedishOnAnEnglishSystem();
+    void theAxisNamesEachDayOnce_data();
+    void theAxisNamesEachDayOnce();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -369,6 +372,50 @@ void TstViewerWindow::theFileDialogSpeaksSwedishOnAnEnglishSystem()
     // Every text that was English is Swedish now, but the one that is the same in both.
     for (const QString &text : swedish)
         QVERIFY2(!english.contains(text) || text == QLatin1String("OK"), qPrintable(text));
+}
+
+void TstViewerWindow::theAxisNamesEachDayOnce_data()
+{
+    QTest::addColumn<QStringList>("days"); // each game's date line
+    QTest::addColumn<QStringList>("dates"); // the dates under the axis
+    QTest::addColumn<int>("parts"); // lines between the days
+    QTest::newRow("ten games of one day")
+        << QStringList(10, "2026-12-22") << QStringList { "2026-12-22" } << 0;
+    QTest::newRow("three days, three locales")
+        << QStringList(3, "2026-12-22") + QStringList(3, "12/23/26") + QStringList(4, "24.12.2026")
+        << QStringList { "2026-12-22", "12/23/26", "24.12.2026" } << 2;
+}
+
+void TstViewerWindow::theAxisNamesEachDayOnce()
+{
+    QFETCH(QStringList, days);
+    QFETCH(QStringList, dates);
+    QFETCH(int, parts);
+    QByteArray bytes;
+    for (const QString &day : days)
+        bytes += day.toLatin1()
+            + "\r\nResultat f\xF6r: LISA\r\nAntal R\xE4tt: 18   Antal Fel: 0\r\n \r\n";
+    const TRecords records = TRecords::Read(bytes);
+    QCOMPARE(records.Count(), days.size());
+    TChartData data;
+    data.records = &records;
+    const double slot = 40;
+    const TAxis axis = AxisOf(data, 1, slot, QFontMetricsF(QFont()));
+
+    QStringList shown;
+    for (const TAxisLabel &label : axis.dates) {
+        shown += label.text;
+        // Under its own games: between the first and the last of them.
+        const double first = slot * (days.indexOf(label.text) + 0.5);
+        const double last = slot * (days.lastIndexOf(label.text) + 0.5);
+        QVERIFY2(label.x >= first && label.x <= last, qPrintable(label.text));
+    }
+    QCOMPARE(shown, dates);
+    QCOMPARE(int(axis.dayStarts.size()), parts);
+    // The games as the table counts them, every one where there is room.
+    QCOMPARE(int(axis.numbers.size()), days.size());
+    QCOMPARE(axis.numbers.front().text, QStringLiteral("1"));
+    QCOMPARE(axis.numbers.back().text, QString::number(days.size()));
 }
 
 QTEST_MAIN(TstViewerWindow)

@@ -52,7 +52,84 @@ qint64 NiceStep(qint64 top, int most)
     }
 }
 
+/// Which labels, in order, to keep so that each leaves `gap` pixels to the one kept before.
+std::vector<std::size_t> Spaced(
+    const std::vector<TAxisLabel> &labels, const QFontMetricsF &fm, double gap)
+{
+    std::vector<std::size_t> kept;
+    double end = -1e300;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const double half = fm.horizontalAdvance(labels[i].text) / 2;
+        if (labels[i].x - half < end + gap)
+            continue;
+        end = labels[i].x + half;
+        kept.push_back(i);
+    }
+    return kept;
+}
+
 } // namespace
+
+TAxis AxisOf(const TChartData &data, qsizetype perBar, double slot, const QFontMetricsF &fm)
+{
+    TAxis axis;
+    const qsizetype n = data.Count();
+    if (n == 0)
+        return axis;
+    const qsizetype bars = (n + perBar - 1) / perBar;
+    const double width = slot * double(bars);
+    const double gap = fm.height() * 0.8;
+    // A label centred at x, moved in as far as it takes to stay under the plot.
+    const auto label = [&](double x, const QString &text) {
+        const double half = fm.horizontalAdvance(text) / 2;
+        return TAxisLabel { half * 2 >= width ? width / 2 : std::clamp(x, half, width - half),
+            text };
+    };
+    const auto centreOf = [&](qsizetype game) { return slot * (double(game / perBar) + 0.5); };
+
+    // The numbers: the first game, then every step-th, the step a nice one that leaves room.
+    const double room = fm.horizontalAdvance(NumberText(n)) + gap;
+    const qint64 step = NiceStep(std::max<qint64>(1, qint64(std::ceil(room / slot)) * perBar), 1);
+    std::vector<TAxisLabel> numbers { label(centreOf(0), NumberText(1)) };
+    for (qint64 g = step == 1 ? 2 : step; g <= n; g += step)
+        numbers.push_back(label(centreOf(g - 1), NumberText(g)));
+    for (const std::size_t i : Spaced(numbers, fm, gap))
+        axis.numbers.push_back(numbers[i]);
+
+    // The dates: one label for each run of bars whose first games share a date.
+    const auto dateOf = [&](qsizetype bar) {
+        return data.records->Date((*data.records)[data.RecordAt(bar * perBar)]);
+    };
+    std::vector<TAxisLabel> dates;
+    std::vector<double> starts;
+    qsizetype first = 0;
+    for (qsizetype k = 1; k <= bars; ++k) {
+        if (k < bars && dateOf(k) == dateOf(first))
+            continue;
+        dates.push_back(label(slot * double(first + k) / 2, FromCp1252(dateOf(first))));
+        if (first > 0)
+            starts.push_back(slot * double(first));
+        first = k;
+    }
+    for (const std::size_t i : Spaced(dates, fm, gap))
+        axis.dates.push_back(dates[i]);
+
+    // A line where a day begins, shown or not, but never through a date nor crowded.
+    std::size_t d = 0;
+    double last = -1e300;
+    for (const double x : starts) {
+        while (d < axis.dates.size()
+            && axis.dates[d].x + fm.horizontalAdvance(axis.dates[d].text) / 2 + 3 < x)
+            ++d;
+        const bool inLabel = d < axis.dates.size()
+            && x > axis.dates[d].x - fm.horizontalAdvance(axis.dates[d].text) / 2 - 3;
+        if (inLabel || x - last < 6)
+            continue;
+        axis.dayStarts.push_back(x);
+        last = x;
+    }
+    return axis;
+}
 
 qsizetype TChartData::Count() const
 {
@@ -92,7 +169,7 @@ void PaintChart(QPainter &painter, const QRectF &rect, const TChartData &data)
     const double axisRight = fm.horizontalAdvance(QStringLiteral("100 %")) + line * 0.6;
     const QRectF plot(rect.left() + axisLeft, top.bottom() + line * 0.6,
         std::max(1.0, rect.width() - axisLeft - axisRight),
-        std::max(1.0, rect.height() - top.height() - line * 2.8));
+        std::max(1.0, rect.height() - top.height() - line * 3.8));
 
     const qsizetype room = std::max<qsizetype>(1, qsizetype(plot.width() / MinSlot));
     const qsizetype perBar = std::max<qsizetype>(1, (n + room - 1) / room);
@@ -202,24 +279,33 @@ void PaintChart(QPainter &painter, const QRectF &rect, const TChartData &data)
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    // The dates along the axis, as many as fit without touching.
+    // The games' numbers and, beneath them, each day's date once, a line between the days.
     painter.setPen(Qt::black);
-    double widest = 0;
-    for (std::size_t k = 0; k < bars.size(); k += std::max<std::size_t>(1, bars.size() / 16))
-        widest = std::max(widest,
-            fm.horizontalAdvance(
-                FromCp1252(data.records->Date((*data.records)[data.RecordAt(bars[k].first)]))));
-    const std::size_t every
-        = std::max<std::size_t>(1, std::size_t(std::ceil((widest + line) / slot)));
-    for (std::size_t k = 0; k < bars.size(); k += every) {
-        const QString date
-            = FromCp1252(data.records->Date((*data.records)[data.RecordAt(bars[k].first)]));
-        const double centre = plot.left() + slot * (double(k) + 0.5);
-        painter.drawLine(QPointF(centre, plot.bottom()), QPointF(centre, plot.bottom() + 4));
-        const double w = fm.horizontalAdvance(date) + 2;
-        const double left = std::clamp(centre - w / 2, rect.left(), rect.right() - w);
-        painter.drawText(QRectF(left, plot.bottom() + 5, w, line), Qt::AlignCenter, date);
+    const TAxis axis = AxisOf(data, perBar, slot, fm);
+    const double numbersTop = plot.bottom() + 5;
+    const double datesTop = numbersTop + line;
+    painter.drawText(QRectF(rect.left(), numbersTop, axisLeft - line * 0.3, line),
+        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Nr"));
+    painter.drawText(QRectF(rect.left(), datesTop, axisLeft - line * 0.3, line),
+        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Datum"));
+    const auto put = [&](const TAxisLabel &label, double top) {
+        const double w = fm.horizontalAdvance(label.text) + 2;
+        painter.drawText(
+            QRectF(plot.left() + label.x - w / 2, top, w, line), Qt::AlignCenter, label.text);
+    };
+    for (const TAxisLabel &label : axis.numbers) {
+        const double x = plot.left() + label.x;
+        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 4));
+        put(label, numbersTop);
     }
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    for (const double start : axis.dayStarts) {
+        const double x = plot.left() + start;
+        painter.drawLine(QPointF(x, datesTop), QPointF(x, datesTop + line));
+    }
+    painter.setPen(Qt::black);
+    for (const TAxisLabel &label : axis.dates)
+        put(label, datesTop);
     painter.restore();
 }
 
