@@ -287,7 +287,11 @@ private slots:
         Show(Form1);
         QVERIFY(waitForFrame(Form1));
         QTRY_COMPARE(Form1->frameGeometry().topLeft(), workArea().topLeft());
-        Show(Form2);
+        // Opened by a win, as in play: after the child's click. A window that opens with no
+        // input since the main one took the focus may be kept behind it by a window manager
+        // that prevents focus stealing, as mutter does.
+        winARound();
+        QVERIFY(Form2->isVisible());
         QVERIFY(waitForFrame(Form2));
         QTRY_COMPARE(Form2->frameGeometry().topLeft(), workArea().topLeft());
         QTRY_COMPARE_WITH_TIMEOUT(shown(Form2), NormalInFront, 5000);
