@@ -98,6 +98,7 @@ private:
     // Read by the mixing thread, which must never wait for the lock.
     std::atomic<int> m_fadeFrames { 0 };
     std::atomic<int> m_fadedFrames { 0 };
+    std::atomic<bool> m_raised { false }; ///< the mixing thread's priority, once per opening
     std::thread m_worker;
 };
 
@@ -118,6 +119,15 @@ constexpr int kFadeFrames = kFrequency * 5 / 1000;
 constexpr int kTailFrames = 4 * kBufferFrames;
 // The silent driver that decoded the files closes once no file was opened for this long.
 constexpr std::chrono::milliseconds kDecodingLinger(250);
+
+// SDL raises a mixing thread of its own (nice -20, or what rtkit allows), but its PipeWire
+// driver mixes on the driver's loop thread, which it leaves at an ordinary priority beside
+// whatever else the computer runs. Ours gets what SDL's own would, or what the limits allow.
+void RaiseMixingThread()
+{
+    if (SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL) != 0)
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+}
 
 void DropAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
 
@@ -219,10 +229,13 @@ SdlAudioDevice::~SdlAudioDevice()
     }
 }
 
-// On the mixing thread, after each round: a raised-cosine fade to silence once asked for.
+// On the mixing thread, after each round: its priority raised at the first, and a
+// raised-cosine fade to silence once asked for.
 void SdlAudioDevice::Fade(int, void *stream, int length, void *self)
 {
     auto *device = static_cast<SdlAudioDevice *>(self);
+    if (!device->m_raised.exchange(true))
+        RaiseMixingThread();
     const int total = device->m_fadeFrames.load();
     if (total == 0)
         return;
@@ -303,6 +316,7 @@ void SdlAudioDevice::OpenOutput(std::unique_lock<std::mutex> &lock)
     if (opened) {
         m_fadeFrames = 0;
         m_fadedFrames = 0;
+        m_raised = false;
         Mix_RegisterEffect(MIX_CHANNEL_POST, &SdlAudioDevice::Fade, nullptr, this);
     }
     lock.lock();
