@@ -84,6 +84,7 @@ struct Options
     std::string viewer; ///< the results view, measured when given
     bool viewerOnly = false; ///< only the results view's rows (and the baselines they need)
     bool startOnly = false; ///< only the start-up, close and memory rows
+    bool loadOnly = false; ///< only the rows under load
     int runs = 21;
     int serverRuns = 5;
     int summaryRuns = 201; ///< cheap, and a shared disk needs many
@@ -121,8 +122,9 @@ Options Parse(int argc, char **argv)
         else if (key == "--only") {
             o.viewerOnly = value == "viewer";
             o.startOnly = value == "start";
-            if (!o.viewerOnly && !o.startOnly)
-                Fail("--only viewer or --only start");
+            o.loadOnly = value == "load";
+            if (!o.viewerOnly && !o.startOnly && !o.loadOnly)
+                Fail("--only viewer, --only start or --only load");
         } else if (key == "--runs")
             o.runs = std::max(1, std::atoi(value.c_str()));
         else if (key == "--idle-seconds")
@@ -136,7 +138,7 @@ Options Parse(int argc, char **argv)
         || o.work.empty())
         Fail("usage: bench_table --game G --bare A --sound B --hook H --sounds DIR --work DIR "
              "[--runs N] [--idle-seconds S] [--pulse SOCKET | --pipewire DIR] "
-             "[--viewer V [--only viewer]] [--only start]");
+             "[--viewer V [--only viewer]] [--only start | --only load]");
     if (o.viewerOnly && o.viewer.empty())
         Fail("--only viewer needs --viewer");
     if (!o.pulse.empty() && !o.pipewire.empty())
@@ -675,10 +677,12 @@ public:
             const int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, 2);
             putenv(const_cast<char *>(server.c_str()));
+            // pw-record at its own latency: a graph runs at its shortest node's period, and at
+            // 2 ms it drove every program measured at 500 rounds a second, as no desktop does.
             if (pipewire)
                 execlp("pw-record", "pw-record", "--target=bench-null", "-P",
                     "{ stream.capture.sink = true }", "--rate=22050", "--channels=2",
-                    "--format=s16", "--latency=2ms", "-", static_cast<char *>(nullptr));
+                    "--format=s16", "-", static_cast<char *>(nullptr));
             else
                 execlp("parec", "parec", "--device=null.monitor", "--raw", "--format=s16le",
                     "--rate=22050", "--channels=2", "--latency-msec=2",
@@ -964,7 +968,7 @@ int main(int argc, char **argv)
         for (Ns c : child.audioClose)
             s.audioCloseMs.push_back(Ms(c));
     };
-    for (int round = 0; round <= o.runs; ++round) {
+    for (int round = 0; round <= (o.loadOnly ? -1 : o.runs); ++round) {
         // The first round warms the caches and is not counted.
         once("a", bare, bareFolder);
         once("b", sound, soundFolder);
@@ -981,7 +985,8 @@ int main(int argc, char **argv)
             samples.clear();
         std::fprintf(stderr, "\rstart-up and exit: %d of %d", round, o.runs);
     }
-    std::fprintf(stderr, "\n");
+    if (!o.loadOnly)
+        std::fprintf(stderr, "\n");
     const auto median
         = [&](const std::string &key, auto member) { return Median(samples[key].*member); };
     // The start-up, memory and close rows of the table.
@@ -1032,7 +1037,7 @@ int main(int argc, char **argv)
 
     // The results view's CSV of a million games beside iconv's plain conversion of the file.
     std::vector<double> csvMs, iconvMs;
-    if (!o.viewer.empty()) {
+    if (!o.viewer.empty() && !o.loadOnly) {
         const std::string million
             = (viewerFolders[1000000].path + "/" + ResultsFileName).toStdString();
         const std::string work = o.work + "/";
@@ -1072,88 +1077,91 @@ int main(int argc, char **argv)
     }
 
     // Idle and sound: games and sound baselines side by side, alternately started.
-    std::vector<std::unique_ptr<Child>> idle;
-    std::vector<Folder> idleFolders;
     const QByteArray empty("");
-    for (int i = 0; i < 2 * o.runs; ++i) {
-        const bool isGame = i % 2 == 0;
-        idleFolders.push_back(
-            MakeFolder(o, QStringLiteral("idle-%1").arg(i), isGame ? &empty : nullptr));
-    }
-    for (int i = 0; i < 2 * o.runs; ++i) {
-        const bool isGame = i % 2 == 0;
-        idle.push_back(std::make_unique<Child>(o, isGame ? game : sound, idleFolders[i]));
-        Child *c = idle.back().get();
+    std::map<std::string, std::vector<double>> idleFigures;
+    if (!o.loadOnly) {
+        std::vector<std::unique_ptr<Child>> idle;
+        std::vector<Folder> idleFolders;
+        for (int i = 0; i < 2 * o.runs; ++i) {
+            const bool isGame = i % 2 == 0;
+            idleFolders.push_back(
+                MakeFolder(o, QStringLiteral("idle-%1").arg(i), isGame ? &empty : nullptr));
+        }
+        for (int i = 0; i < 2 * o.runs; ++i) {
+            const bool isGame = i % 2 == 0;
+            idle.push_back(std::make_unique<Child>(o, isGame ? game : sound, idleFolders[i]));
+            Child *c = idle.back().get();
+            std::vector<Child *> all;
+            for (auto &p : idle)
+                all.push_back(p.get());
+            Pump(
+                x, all, [&] { return c->ended || (c->frame && c->window); },
+                Now() + 60'000'000'000);
+        }
         std::vector<Child *> all;
         for (auto &p : idle)
             all.push_back(p.get());
+        std::fprintf(
+            stderr, "idle: %d s of silence, then %d s measured\n", o.settleSeconds, o.idleSeconds);
         Pump(
-            x, all, [&] { return c->ended || (c->frame && c->window); }, Now() + 60'000'000'000);
-    }
-    std::vector<Child *> all;
-    for (auto &p : idle)
-        all.push_back(p.get());
-    std::fprintf(
-        stderr, "idle: %d s of silence, then %d s measured\n", o.settleSeconds, o.idleSeconds);
-    Pump(
-        x, all, [] { return false; }, Now() + Ns(o.settleSeconds) * 1'000'000'000);
-    std::vector<std::map<int, ThreadUse>> before;
-    for (Child *c : all)
-        before.push_back(ThreadsOf(c->Pid()));
-    const Ns idleStart = Now();
-    Pump(
-        x, all, [] { return false; }, Now() + Ns(o.idleSeconds) * 1'000'000'000);
-    const double idleSeconds = Ms(Now() - idleStart) / 1000;
-    std::map<std::string, std::vector<double>> idleFigures;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i]->ended)
-            continue;
-        const auto after = ThreadsOf(all[i]->Pid());
-        const std::string who = i % 2 == 0 ? "game" : "b";
-        for (const auto &[part, name] :
-            std::vector<std::pair<Part, std::string>> { { Part::Audio, "audio" },
-                { Part::Main, "main" }, { Part::Other, "other" }, { Part::All, "all" } }) {
-            const auto [cpu, wakes] = Use(before[i], after, all[i]->Pid(), part, idleSeconds);
-            idleFigures[who + " " + name + " cpu"].push_back(cpu);
-            idleFigures[who + " " + name + " wakes"].push_back(wakes);
-        }
-    }
-
-    // Clicks: the first after the silence, then steady ones once each sound has ended. The
-    // game's check button with an empty answer plays a sound, right or wrong; the new-problem
-    // button then makes the check button usable again.
-    const auto clickAll = [&](bool afterIdle) {
+            x, all, [] { return false; }, Now() + Ns(o.settleSeconds) * 1'000'000'000);
+        std::vector<std::map<int, ThreadUse>> before;
+        for (Child *c : all)
+            before.push_back(ThreadsOf(c->Pid()));
+        const Ns idleStart = Now();
+        Pump(
+            x, all, [] { return false; }, Now() + Ns(o.idleSeconds) * 1'000'000'000);
+        const double idleSeconds = Ms(Now() - idleStart) / 1000;
         for (std::size_t i = 0; i < all.size(); ++i) {
-            Child *c = all[i];
-            if (c->ended || !c->window)
+            if (all[i]->ended)
                 continue;
-            const std::size_t before = c->plays.size();
-            if (i % 2 == 0) {
-                const int top = x.Height(c->window) - GameClientHeight;
-                x.Click(c->window, 744, top + 432);
-                Pump(
-                    x, all, [&] { return c->plays.size() > before; }, Now() + 500'000'000);
-                x.Click(c->window, 415, top + 500);
-            } else {
-                x.Click(c->window, 400, 300);
-                Pump(
-                    x, all, [&] { return c->plays.size() > before; }, Now() + 500'000'000);
-            }
-            if (c->plays.size() > before) {
-                const std::string who = i % 2 == 0 ? "game" : "b";
-                idleFigures[who + (afterIdle ? " first" : " steady")].push_back(
-                    Ms(c->plays.back().second));
+            const auto after = ThreadsOf(all[i]->Pid());
+            const std::string who = i % 2 == 0 ? "game" : "b";
+            for (const auto &[part, name] :
+                std::vector<std::pair<Part, std::string>> { { Part::Audio, "audio" },
+                    { Part::Main, "main" }, { Part::Other, "other" }, { Part::All, "all" } }) {
+                const auto [cpu, wakes] = Use(before[i], after, all[i]->Pid(), part, idleSeconds);
+                idleFigures[who + " " + name + " cpu"].push_back(cpu);
+                idleFigures[who + " " + name + " wakes"].push_back(wakes);
             }
         }
-        Pump(
-            x, all, [] { return false; }, Now() + 1'500'000'000);
-    };
-    clickAll(true);
-    for (int k = 0; k < 5; ++k)
-        clickAll(false);
-    for (Child *c : all)
-        c->Kill();
-    idle.clear();
+
+        // Clicks: the first after the silence, then steady ones once each sound has ended. The
+        // game's check button with an empty answer plays a sound, right or wrong; the new-problem
+        // button then makes the check button usable again.
+        const auto clickAll = [&](bool afterIdle) {
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                Child *c = all[i];
+                if (c->ended || !c->window)
+                    continue;
+                const std::size_t before = c->plays.size();
+                if (i % 2 == 0) {
+                    const int top = x.Height(c->window) - GameClientHeight;
+                    x.Click(c->window, 744, top + 432);
+                    Pump(
+                        x, all, [&] { return c->plays.size() > before; }, Now() + 500'000'000);
+                    x.Click(c->window, 415, top + 500);
+                } else {
+                    x.Click(c->window, 400, 300);
+                    Pump(
+                        x, all, [&] { return c->plays.size() > before; }, Now() + 500'000'000);
+                }
+                if (c->plays.size() > before) {
+                    const std::string who = i % 2 == 0 ? "game" : "b";
+                    idleFigures[who + (afterIdle ? " first" : " steady")].push_back(
+                        Ms(c->plays.back().second));
+                }
+            }
+            Pump(
+                x, all, [] { return false; }, Now() + 1'500'000'000);
+        };
+        clickAll(true);
+        for (int k = 0; k < 5; ++k)
+            clickAll(false);
+        for (Child *c : all)
+            c->Kill();
+        idle.clear();
+    }
 
     // The sound server's monitor, recorded from here on: an idle null sink hands its monitor
     // nothing for a second or two, and a recording keeps it running as a real sink runs.
@@ -1177,6 +1185,7 @@ int main(int argc, char **argv)
         long long rounds = 0, late = 0;
         std::vector<std::pair<Ns, Ns>> lateRounds;
         int sounds = -1, gaps = 0; ///< at the monitor, through the sound server
+        std::vector<double> heard {}; ///< click to the first sample at the monitor
     };
     const Program b512 { o.sound, { "512" }, "dummy", {} },
         b256 { o.sound, { "256" }, "dummy", {} }, b128 { o.sound, { "128" }, "dummy", {} };
@@ -1194,6 +1203,9 @@ int main(int argc, char **argv)
         soundPulse { o.sound, {}, driver, server },
         b256Pulse { o.sound, { "256" }, driver, server },
         b512Pulse { o.sound, { "512" }, driver, server };
+    // --only load: the server's rows alone.
+    if (served && o.loadOnly)
+        loadedRuns.clear();
     if (served) {
         loadedRuns.push_back({ "game, " + serverName, gamePulse, true, 2, {}, 0, 0, {} });
         loadedRuns.push_back({ "b, 256 frames, " + serverName, b256Pulse, false, 2, {}, 0, 0, {} });
@@ -1210,6 +1222,7 @@ int main(int argc, char **argv)
         const Ns clicksFrom = Now();
         for (int k = 0; k < o.runs && !c.ended; ++k) {
             const std::size_t before = c.plays.size();
+            const Ns at = Now();
             if (run.isGame) {
                 const int top = x.Height(c.window) - GameClientHeight;
                 x.Click(c.window, 744, top + 432);
@@ -1225,6 +1238,9 @@ int main(int argc, char **argv)
                 x, { &c }, [] { return false; }, Now() + 800'000'000);
             if (c.plays.size() > before)
                 run.latency.push_back(Ms(c.plays.back().second));
+            if (monitor && run.program.audioDriver == driver)
+                if (const auto onset = monitor->OnsetAfter(at, 1'000'000))
+                    run.heard.push_back(Ms(*onset - at));
         }
         if (monitor && run.program.audioDriver == driver)
             std::tie(run.sounds, run.gaps) = monitor->SoundsAndGaps(clicksFrom, Now());
@@ -1234,6 +1250,55 @@ int main(int argc, char **argv)
         run.rounds = c.rounds;
         run.late = c.lateRounds;
         run.lateRounds = c.late;
+    }
+
+    const auto addLoadRows = [&](std::vector<Row> &rows) {
+        for (const Loaded &run : loadedRuns) {
+            char note[512];
+            std::string when;
+            // The first few late rounds only: a server that falls behind would fill the table.
+            std::size_t shown = 0;
+            for (const auto &[since, gap] : run.lateRounds) {
+                if (++shown > 4) {
+                    when += ", …";
+                    break;
+                }
+                char one[64];
+                std::snprintf(one, sizeof one, "%s%.1f ms at %.2f s", when.empty() ? "" : ", ",
+                    Ms(gap), Ms(since) / 1000);
+                when += one;
+            }
+            char gaps[128] = "";
+            if (run.sounds >= 0)
+                std::snprintf(gaps, sizeof gaps,
+                    "%d gaps in %d sounds at the monitor, heard after %s; ", run.gaps, run.sounds,
+                    Figure(Median(run.heard), "ms").c_str());
+            std::snprintf(note, sizeof note, "(%s%lld late rounds of %lld%s%s)", gaps, run.late,
+                run.rounds, when.empty() ? "" : ": ", when.c_str());
+            rows.push_back({ std::string("click to first samples, ")
+                    + (run.threadsPerCore == 1 ? "every core busy, " : "every core busy twice, ")
+                    + run.name,
+                Median(run.latency), std::nullopt, "ms", "", run.isGame ? "no underruns" : "",
+                false, note });
+        }
+        // Heard under load: the game beside (b) at the same period.
+        const auto heard = [&](const std::string &name) {
+            for (const Loaded &run : loadedRuns)
+                if (run.name == name)
+                    return Median(run.heard);
+            return std::optional<double> {};
+        };
+        if (served)
+            rows.push_back(
+                { serverName + ", every core busy twice: click to first samples at the monitor",
+                    heard("game, " + serverName), heard("b, 256 frames, " + serverName), "ms",
+                    "(b) 256 frames", "≤ 1.15×", true, "" });
+    };
+    if (o.loadOnly) {
+        std::vector<Row> rows;
+        addLoadRows(rows);
+        Print(rows);
+        return 0;
     }
 
     // Through the sound server: click to the first sample at its monitor, the first sound
@@ -1354,33 +1419,7 @@ int main(int argc, char **argv)
         rows.push_back({ "idle CPU, " + label, Median(idleFigures["game " + name + " cpu"]),
             Median(idleFigures["b " + name + " cpu"]), "ms/s", "(b)", "", true, "" });
     }
-    for (const Loaded &run : loadedRuns) {
-        char note[512];
-        std::string when;
-        // The first few late rounds only: a server that falls behind would fill the table.
-        std::size_t shown = 0;
-        for (const auto &[since, gap] : run.lateRounds) {
-            if (++shown > 4) {
-                when += ", …";
-                break;
-            }
-            char one[64];
-            std::snprintf(one, sizeof one, "%s%.1f ms at %.2f s", when.empty() ? "" : ", ", Ms(gap),
-                Ms(since) / 1000);
-            when += one;
-        }
-        char gaps[64] = "";
-        if (run.sounds >= 0)
-            std::snprintf(
-                gaps, sizeof gaps, "%d gaps in %d sounds at the monitor; ", run.gaps, run.sounds);
-        std::snprintf(note, sizeof note, "(%s%lld late rounds of %lld%s%s)", gaps, run.late,
-            run.rounds, when.empty() ? "" : ": ", when.c_str());
-        rows.push_back({ std::string("click to first samples, ")
-                + (run.threadsPerCore == 1 ? "every core busy, " : "every core busy twice, ")
-                + run.name,
-            Median(run.latency), std::nullopt, "ms", "", run.isGame ? "no underruns" : "", false,
-            note });
-    }
+    addLoadRows(rows);
     const auto copy = Median(copyMs);
     std::string spread;
     if (!pairedRatio.empty()) {

@@ -4,7 +4,8 @@
 # through a PulseAudio (or, with --server pipewire, a PipeWire) server of its own.
 # Options go to bench_table: --runs N (default 21), --idle-seconds S (default 30),
 # --server-runs N (default 5) through the sound server, --summary-runs N (default 201) of the
-# exit summary, --game PATH measures another build, --only viewer only the results view.
+# exit summary, --game PATH measures another build, --only viewer only the results view,
+# --only load only the rows under load through the sound server.
 set -eu
 # --server pipewire (first) measures through PipeWire instead of PulseAudio.
 server=pulseaudio
