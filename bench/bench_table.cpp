@@ -81,6 +81,7 @@ struct Options
     std::string game, bare, sound, hook, sounds, work;
     std::string pulse; ///< a PulseAudio server's socket: the sound through it is measured too
     std::string pipewire; ///< or a PipeWire server's runtime folder, through SDL's own driver
+    std::string pipewirePulse; ///< and that server's PulseAudio service, SDL's first choice
     std::string viewer; ///< the results view, measured when given
     bool viewerOnly = false; ///< only the results view's rows (and the baselines they need)
     bool startOnly = false; ///< only the start-up, close and memory rows
@@ -113,6 +114,8 @@ Options Parse(int argc, char **argv)
             o.pulse = value;
         else if (key == "--pipewire")
             o.pipewire = value;
+        else if (key == "--pipewire-pulse")
+            o.pipewirePulse = value;
         else if (key == "--summary-runs")
             o.summaryRuns = std::max(1, std::atoi(value.c_str()));
         else if (key == "--server-runs")
@@ -137,8 +140,8 @@ Options Parse(int argc, char **argv)
     if (o.game.empty() || o.bare.empty() || o.sound.empty() || o.hook.empty() || o.sounds.empty()
         || o.work.empty())
         Fail("usage: bench_table --game G --bare A --sound B --hook H --sounds DIR --work DIR "
-             "[--runs N] [--idle-seconds S] [--pulse SOCKET | --pipewire DIR] "
-             "[--viewer V [--only viewer]] [--only start | --only load]");
+             "[--runs N] [--idle-seconds S] [--pulse SOCKET | --pipewire DIR [--pipewire-pulse "
+             "SOCKET]] [--viewer V [--only viewer]] [--only start | --only load]");
     if (o.viewerOnly && o.viewer.empty())
         Fail("--only viewer needs --viewer");
     if (!o.pulse.empty() && !o.pipewire.empty())
@@ -1211,6 +1214,15 @@ int main(int argc, char **argv)
         loadedRuns.push_back({ "b, 256 frames, " + serverName, b256Pulse, false, 2, {}, 0, 0, {} });
         loadedRuns.push_back({ "b, 512 frames, " + serverName, b512Pulse, false, 2, {}, 0, 0, {} });
     }
+    // SDL chooses its PulseAudio driver first, and a desktop's PipeWire serves it as PulseAudio.
+    const std::string service = "PipeWire's PulseAudio service";
+    const std::vector<std::string> pulseService { "PULSE_SERVER=unix:" + o.pipewirePulse };
+    const Program gameService { o.game, {}, "pulseaudio", pulseService },
+        b256Service { o.sound, { "256" }, "pulseaudio", pulseService };
+    if (served && !o.pipewirePulse.empty()) {
+        loadedRuns.push_back({ "game, " + service, gameService, true, 2, {}, 0, 0, {} });
+        loadedRuns.push_back({ "b, 256 frames, " + service, b256Service, false, 2, {}, 0, 0, {} });
+    }
     for (Loaded &run : loadedRuns) {
         const BusyCores busy(run.threadsPerCore * std::thread::hardware_concurrency());
         const Folder folder = MakeFolder(o, "loaded", run.isGame ? &empty : nullptr);
@@ -1238,11 +1250,11 @@ int main(int argc, char **argv)
                 x, { &c }, [] { return false; }, Now() + 800'000'000);
             if (c.plays.size() > before)
                 run.latency.push_back(Ms(c.plays.back().second));
-            if (monitor && run.program.audioDriver == driver)
+            if (monitor && run.program.audioDriver != "dummy")
                 if (const auto onset = monitor->OnsetAfter(at, 1'000'000))
                     run.heard.push_back(Ms(*onset - at));
         }
-        if (monitor && run.program.audioDriver == driver)
+        if (monitor && run.program.audioDriver != "dummy")
             std::tie(run.sounds, run.gaps) = monitor->SoundsAndGaps(clicksFrom, Now());
         x.Close(c.window);
         Pump(
@@ -1292,6 +1304,11 @@ int main(int argc, char **argv)
             rows.push_back(
                 { serverName + ", every core busy twice: click to first samples at the monitor",
                     heard("game, " + serverName), heard("b, 256 frames, " + serverName), "ms",
+                    "(b) 256 frames", "≤ 1.15×", true, "" });
+        if (served && !o.pipewirePulse.empty())
+            rows.push_back(
+                { service + ", every core busy twice: click to first samples at the monitor",
+                    heard("game, " + service), heard("b, 256 frames, " + service), "ms",
                     "(b) 256 frames", "≤ 1.15×", true, "" });
     };
     if (o.loadOnly) {

@@ -42,8 +42,9 @@ done
 
 # A user's sound server of our own, with a null sink in the game's format whose monitor the
 # benchmark records: its home, configuration and runtime folder are ours, never the user's.
-# --server pipewire: PipeWire's native protocol through SDL's pipewire driver (not
-# pipewire-pulse, which would replace PulseAudio), with wireplumber on a session bus of its own.
+# --server pipewire: PipeWire's native protocol through SDL's pipewire driver, and for the rows
+# under load also PipeWire's PulseAudio service in the same server (not the pipewire-pulse
+# package, which would replace PulseAudio), with wireplumber on a session bus of its own.
 pulse="$build/bench-pulse"
 rm -rf "$pulse"
 mkdir -p "$pulse"
@@ -71,7 +72,8 @@ if [ "$server" = pipewire ]; then
     ours env DBUS_SESSION_BUS_ADDRESS="$bus" wireplumber >"$pulse/wireplumber.log" 2>&1 &
     daemons="$daemons $!"
     waitfor sh -c "PIPEWIRE_RUNTIME_DIR='$pulse' pw-cli ls Node | grep -q bench-null"
-    serverOption="--pipewire $pulse"
+    waitfor test -S "$pulse/pulse/native"
+    serverOption="--pipewire $pulse --pipewire-pulse $pulse/pulse/native"
 else
     ours env DBUS_SESSION_BUS_ADDRESS="unix:path=$pulse/no-bus" \
         pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
