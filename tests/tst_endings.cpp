@@ -2,6 +2,7 @@
 #include "app/Endings.h"
 #include "app/Operations.h"
 #include "results/DateFormat.h"
+#include "results/FileSteps.h"
 #include "results/ResultsFile.h"
 #include "testing/ForwardingFileSteps.h"
 #include "tests/GameResultsFile.h"
@@ -645,6 +646,22 @@ public:
         m_bus.waitForFinished(5000);
     }
 
+    /// The sessions xfce4-session has saved, waiting for the first.
+    QByteArray savedSession() const
+    {
+        const QDir sessions(m_home.filePath("cache/sessions"));
+        QElapsedTimer clock;
+        clock.start();
+        while (sessions.isEmpty(QDir::Files) && clock.elapsed() < 10000)
+            QThread::msleep(50);
+        QByteArray all;
+        for (const QString &name : sessions.entryList(QDir::Files)) {
+            QFile file(sessions.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+        return all;
+    }
     /// Runs program in the session to its end; whether it ended with 0.
     bool run(const QString &program, const QStringList &arguments) const
     {
@@ -1029,19 +1046,25 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("step"); ///< what standard error names
+        QTest::addColumn<int>("withinMs"); ///< how soon the game ends
         QTest::newRow("read-only folder") << "read-only folder"
-                                          << "lock file";
+                                          << "lock file" << 2000;
         QTest::newRow("444 file") << "444 file"
-                                  << "create a new file for";
+                                  << "create a new file for" << 2000;
         QTest::newRow("folder in the file's place") << "folder"
-                                                    << "open";
+                                                    << "open" << 2000;
         QTest::newRow("deleted folder") << "deleted folder"
-                                        << "lock file";
+                                        << "lock file" << 2000;
+        // A save of another computer holding the lock is waited for, five seconds, as at any
+        // end; then the record is parked.
+        QTest::newRow("another computer's save holds the lock") << "held lock"
+                                                                << "lock file" << 5000 + 2000;
     }
     void signalEndsAGameThatCannotSaveAndTheNextSaveTakesItsRecord()
     {
         QFETCH(QString, setup);
         QFETCH(QString, step);
+        QFETCH(int, withinMs);
         GameFolder folder;
         folder.handTo(Unprivileged());
         folder.captureErrors = true;
@@ -1056,6 +1079,13 @@ private slots:
         } else if (setup == "folder") {
             QCOMPARE(::unlink(file.constData()), 0);
             QCOMPARE(::mkdir(file.constData(), 0755), 0);
+        } else if (setup == "held lock") {
+            // Young, and of a computer whose games this one cannot see: only its age could tell
+            // it is stale.
+            QFile lock(TDiskFileSteps::LockFileOf(folder.resultsFile()));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write("Vovedad + save lock\nhost another-computer\nboot 0\npidns 0\npid 1\n"
+                       "start 1\ntoken 5eed\n");
         } else if (!TGameResultsFile::Shared()) {
             QVERIFY(QDir(folder.dir.path()).removeRecursively());
         } else {
@@ -1067,8 +1097,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(::kill(pid_t(game.processId()), SIGTERM), 0);
-        QVERIFY(game.waitForFinished(10000));
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(game.waitForFinished(withinMs + 10000));
+        QVERIFY2(clock.elapsed() < withinMs, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(game.exitStatus(), QProcess::NormalExit);
         const QString errors = QString::fromLocal8Bit(game.readAllStandardError());
         QVERIFY2(errors.contains(step + " ") && errors.contains("waits in"), qPrintable(errors));
@@ -1100,6 +1130,8 @@ private slots:
         } else if (setup == "folder") {
             QCOMPARE(::rmdir(file.constData()), 0);
             folder.fill();
+        } else if (setup == "held lock") {
+            QVERIFY(QFile::remove(TDiskFileSteps::LockFileOf(folder.resultsFile())));
         } else {
             folder.fill();
         }
@@ -1189,6 +1221,10 @@ private slots:
         QThread::msleep(1500);
         QVERIFY2(!Ended(pid), "the checkpoint ended the game");
         QCOMPARE(folder.results(), Old);
+        // The saved session, which the next login starts, holds openbox but not the game.
+        const QByteArray saved = session.savedSession();
+        QVERIFY2(saved.contains("openbox"), saved.constData());
+        QVERIFY2(!saved.contains(VOVEDAD_BINARY), saved.constData());
 
         if (byTheTool)
             QVERIFY(session.run("xfce4-session-logout", { "--logout", "--fast" }));
