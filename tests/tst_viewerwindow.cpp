@@ -377,13 +377,17 @@ void TstViewerWindow::theFileDialogSpeaksSwedishOnAnEnglishSystem()
 void TstViewerWindow::theAxisNamesEachDayOnce_data()
 {
     QTest::addColumn<QStringList>("days"); // each game's date line
-    QTest::addColumn<QStringList>("dates"); // the dates under the axis
+    QTest::addColumn<QStringList>("dates"); // the dates under the axis; none: not all fit
     QTest::addColumn<int>("parts"); // lines between the days
     QTest::newRow("ten games of one day")
         << QStringList(10, "2026-12-22") << QStringList { "2026-12-22" } << 0;
     QTest::newRow("three days, three locales")
         << QStringList(3, "2026-12-22") + QStringList(3, "12/23/26") + QStringList(4, "24.12.2026")
         << QStringList { "2026-12-22", "12/23/26", "24.12.2026" } << 2;
+    QStringList month;
+    for (int day = 1; day <= 30; ++day)
+        month += QStringLiteral("2026-11-%1").arg(day, 2, 10, QLatin1Char('0'));
+    QTest::newRow("a game a day, closer than the dates fit") << month << QStringList() << -1;
 }
 
 void TstViewerWindow::theAxisNamesEachDayOnce()
@@ -405,13 +409,21 @@ void TstViewerWindow::theAxisNamesEachDayOnce()
     QStringList shown;
     for (const TAxisLabel &label : axis.dates) {
         shown += label.text;
-        // Under its own games: between the first and the last of them.
+        // Under its own games, where they leave it room: between the first and the last.
+        if (dates.isEmpty())
+            continue;
         const double first = slot * (days.indexOf(label.text) + 0.5);
         const double last = slot * (days.lastIndexOf(label.text) + 0.5);
         QVERIFY2(label.x >= first && label.x <= last, qPrintable(label.text));
     }
-    QCOMPARE(shown, dates);
-    QCOMPARE(int(axis.dayStarts.size()), parts);
+    if (dates.isEmpty()) {
+        // Some days unnamed, the newest one named.
+        QVERIFY2(shown.size() > 1 && shown.size() < days.size(), qPrintable(shown.join(' ')));
+        QCOMPARE(shown.last(), days.last());
+    } else {
+        QCOMPARE(shown, dates);
+        QCOMPARE(int(axis.dayStarts.size()), parts);
+    }
     // The games as the table counts them, every one where there is room.
     QCOMPARE(int(axis.numbers.size()), days.size());
     QCOMPARE(axis.numbers.front().text, QStringLiteral("1"));

@@ -52,18 +52,25 @@ qint64 NiceStep(qint64 top, int most)
     }
 }
 
-/// Which labels, in order, to keep so that each leaves `gap` pixels to the one kept before.
+/// Which labels, in order, to keep so that each leaves `gap` pixels to the one kept before; the
+/// last is always kept, as it names the newest game and day.
 std::vector<std::size_t> Spaced(
     const std::vector<TAxisLabel> &labels, const QFontMetricsF &fm, double gap)
 {
     std::vector<std::size_t> kept;
-    double end = -1e300;
+    const auto left
+        = [&](std::size_t i) { return labels[i].x - fm.horizontalAdvance(labels[i].text) / 2; };
+    const auto right
+        = [&](std::size_t i) { return labels[i].x + fm.horizontalAdvance(labels[i].text) / 2; };
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        const double half = fm.horizontalAdvance(labels[i].text) / 2;
-        if (labels[i].x - half < end + gap)
-            continue;
-        end = labels[i].x + half;
-        kept.push_back(i);
+        if (kept.empty() || left(i) >= right(kept.back()) + gap)
+            kept.push_back(i);
+    }
+    const std::size_t last = labels.size() - 1;
+    if (!labels.empty() && kept.back() != last) {
+        while (!kept.empty() && left(last) < right(kept.back()) + gap)
+            kept.pop_back();
+        kept.push_back(last);
     }
     return kept;
 }
