@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -215,6 +216,70 @@ class TstDesktop : public QObject
 private:
     std::unique_ptr<UiFixture> m_fixture;
 
+    /// The game's readings of the clock, as it takes them.
+    static std::vector<int> &clockReadings()
+    {
+        static std::vector<int> readings;
+        return readings;
+    }
+
+    /// A new game on the real clock, won, and a double click on the reward window's close box;
+    /// returns how far apart the game saw the two closes, in ms (-1 when it did not see both).
+    int doubleClickTheRewardWindowsCloseBox()
+    {
+        // The real clock: what counts is the time between the window manager's two closes.
+        // The last one goes first: it leaves the folder it went into, which the next enters.
+        m_fixture.reset();
+        m_fixture = std::make_unique<UiFixture>();
+        m_fixture->writeResults(QByteArray());
+        TServices services = m_fixture->services();
+        services.screen = DesktopScreen();
+        services.msOfDayUtc = [] {
+            const int ms = SystemMsOfDayUtc();
+            clockReadings().push_back(ms);
+            return ms;
+        };
+        CreateForms(services);
+        Show(Form1);
+        [&] {
+            QVERIFY(waitForFrame(Form1));
+            QTRY_COMPARE(Form1->frameGeometry().topLeft(), workArea().topLeft());
+            // Opened by a win, as in play: after the child's click. A window that opens with
+            // no input since the main one took the focus may be kept behind it by a window
+            // manager that prevents focus stealing, as mutter does.
+            winARound();
+            QVERIFY(Form2->isVisible());
+            QVERIFY(waitForFrame(Form2));
+            QTRY_COMPARE(Form2->frameGeometry().topLeft(), workArea().topLeft());
+            QTRY_COMPARE_WITH_TIMEOUT(shown(Form2), NormalInFront, 5000);
+            // Fitted to the screen once the window manager has answered.
+            QTRY_VERIFY2(screenRect().contains(Form2->frameGeometry()),
+                qPrintable(text(Form2->frameGeometry())));
+            // The two close boxes lie one over the other (a box is some 16 px wide), so the
+            // second click finds the main one.
+            const QPoint box = closeBoxOf(Form1);
+            QVERIFY2((closeBoxOf(Form2) - box).manhattanLength() <= 4,
+                qPrintable(text(Form2->frameGeometry()) + " over " + text(Form1->frameGeometry())));
+
+            clockReadings().clear();
+            if (onXWayland()) {
+                // The compositor takes its frames' clicks from its own input, which no X client
+                // can feed: the two closes a double click gives, as the window manager sends
+                // them.
+                askToClose(Form2);
+                QTest::qWait(120);
+                askToClose(Form1);
+            } else {
+                clickAt(box, 2);
+            }
+            QTRY_VERIFY(!Form2->isVisible());
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
+        }();
+        // The reward window's close, then the main window's.
+        const std::vector<int> &readings = clockReadings();
+        return readings.size() >= 2 ? readings[1] - readings[0] : -1;
+    }
+
 private slots:
     void init()
     {
@@ -278,52 +343,33 @@ private slots:
 
     void aDoubleClickOnTheRewardWindowsCloseBoxLeavesTheGamePlaying()
     {
-        // The real clock: what counts is the time between the window manager's two closes.
-        DestroyForms();
-        TServices services = m_fixture->services();
-        services.screen = DesktopScreen();
-        services.msOfDayUtc = SystemMsOfDayUtc;
-        CreateForms(services);
-        Show(Form1);
-        QVERIFY(waitForFrame(Form1));
-        QTRY_COMPARE(Form1->frameGeometry().topLeft(), workArea().topLeft());
-        // Opened by a win, as in play: after the child's click. A window that opens with no
-        // input since the main one took the focus may be kept behind it by a window manager
-        // that prevents focus stealing, as mutter does.
-        winARound();
-        QVERIFY(Form2->isVisible());
-        QVERIFY(waitForFrame(Form2));
-        QTRY_COMPARE(Form2->frameGeometry().topLeft(), workArea().topLeft());
-        QTRY_COMPARE_WITH_TIMEOUT(shown(Form2), NormalInFront, 5000);
-        // Fitted to the screen once the window manager has answered.
-        QTRY_VERIFY2(screenRect().contains(Form2->frameGeometry()),
-            qPrintable(text(Form2->frameGeometry())));
-        // The two close boxes lie one over the other (a box is some 16 px wide), so the second
-        // click finds the main one.
-        const QPoint box = closeBoxOf(Form1);
-        QVERIFY2((closeBoxOf(Form2) - box).manhattanLength() <= 4,
-            qPrintable(text(Form2->frameGeometry()) + " over " + text(Form1->frameGeometry())));
-
-        if (onXWayland()) {
-            // The compositor takes its frames' clicks from its own input, which no X client can
-            // feed: the two closes a double click gives, as the window manager sends them.
-            askToClose(Form2);
-            QTest::qWait(120);
-            askToClose(Form1);
-        } else {
-            clickAt(box, 2);
+        // A double click that a busy machine stretched past the interval on its way to the game
+        // is told apart, by the game's own readings of the clock, from one that came in time
+        // and still ended the game; it is tried again, a few times at most.
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        for (int attempt = 1;; ++attempt) {
+            const int gap = doubleClickTheRewardWindowsCloseBox();
+            if (QTest::currentTestFailed())
+                return;
+            if (m_fixture->readResults().isEmpty())
+                break;
+            QVERIFY2(gap >= interval,
+                qPrintable(gap < 0 ? QStringLiteral("ended with no look at the clock")
+                                   : QStringLiteral("ended by closes %1 ms apart").arg(gap)));
+            QVERIFY2(attempt < 3,
+                qPrintable(QStringLiteral("every double click came slower than %1 ms; the last "
+                                          "one's closes %2 ms apart")
+                               .arg(interval)
+                               .arg(gap)));
         }
-        QTRY_VERIFY(!Form2->isVisible());
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
         QVERIFY(Form1->isVisible());
-        QCOMPARE(m_fixture->readResults(), QByteArray());
         QCOMPARE(m_fixture->reporter->errors, QStringList());
 
         // One click on the main window's close box, later, ends the game.
         if (onXWayland())
             askToClose(Form1);
         else
-            clickAt(box);
+            clickAt(closeBoxOf(Form1));
         QTRY_COMPARE(m_fixture->readResults().count('\n'), 4);
     }
 
