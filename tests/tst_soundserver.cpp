@@ -133,8 +133,20 @@ void TstSoundServer::aSoundCutShortByTheEndFadesOutWithoutAStep()
     QVERIFY2(end - begin < std::size_t(ToneFrames(shape)) * 3 / 4,
         qPrintable(QString::number(end - begin)));
     const int own = LargestStep(ToneSamples(shape), 0, std::size_t(ToneFrames(shape)));
-    // The last 10 ms, and the step from the last sample to silence.
-    const int atTheEnd = LargestStep(heard, end - kRate / 100, end + 1);
+    // The last 10 ms, and the step from the last sample to silence. A loaded machine may be
+    // late to mix, and the server then plays a moment of silence inside the sound; the steps
+    // into and out of such a gap are not the end's (gaps under load are the benchmark's), so
+    // the last 10 ms are counted from after the last millisecond of silence. A sound cut
+    // without its fade still ends on a step from its last sample to silence.
+    std::size_t from = end - kRate / 100;
+    for (std::size_t i = end, zeros = 0; i > from; --i) {
+        zeros = heard[i - 1] == 0 ? zeros + 1 : 0;
+        if (zeros >= kRate / 1000) {
+            from = i + zeros;
+            break;
+        }
+    }
+    const int atTheEnd = LargestStep(heard, from, end + 1);
     QVERIFY2(atTheEnd <= own,
         qPrintable(u"a step of %1 at the end; the file's largest is %2"_s.arg(atTheEnd).arg(own)));
 }
