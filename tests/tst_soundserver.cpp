@@ -9,10 +9,29 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// What this thread has done so far: its processor time in ns, and how often it gave the
+/// processor up to wait (for a lock, a condition, a file), which being preempted is not.
+struct ThreadWork
+{
+    qint64 cpuNs;
+    long waits;
+};
+
+ThreadWork ThreadWorkSoFar()
+{
+    timespec cpu {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    rusage usage {};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return { qint64(cpu.tv_sec) * 1'000'000'000 + cpu.tv_nsec, usage.ru_nvcsw };
+}
 
 constexpr int kRate = 22050;
 
@@ -196,14 +215,23 @@ void TstSoundServer::playReturnsAtOnceWhileTheOutputOpens()
         m_service->Rest();
         QTRY_VERIFY_WITH_TIMEOUT(!m_service->IsOpen(), 3000);
         QElapsedTimer clock;
+        const ThreadWork before = ThreadWorkSoFar();
         clock.start();
         player->Play();
         const qint64 played = clock.nsecsElapsed();
+        const ThreadWork after = ThreadWorkSoFar();
         QVERIFY(player->IsPlaying());
         QTRY_VERIFY_WITH_TIMEOUT(m_service->IsOpen(), 3000);
         const qint64 opened = clock.nsecsElapsed();
-        QVERIFY2(played <= 3'000'000,
-            qPrintable(u"play took %1 ms; the output opened after %2 ms"_s.arg(played / 1e6)
+        // Longer on the clock only when a busy machine gave the processor to others meanwhile:
+        // a play that waited would have given it up itself, one that spun would have used it.
+        const qint64 worked = after.cpuNs - before.cpuNs;
+        const long waited = after.waits - before.waits;
+        QVERIFY2(played <= 3'000'000 || (waited == 0 && worked <= 3'000'000),
+            qPrintable(u"play took %1 ms (%2 ms of processor time, %3 waits); the output opened "
+                       u"after %4 ms"_s.arg(played / 1e6)
+                           .arg(worked / 1e6)
+                           .arg(waited)
                            .arg(opened / 1e6)));
         QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlaying(), 3000);
     }
