@@ -49,6 +49,9 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     const TServices services = DesktopServices();
+    // The windows' creation reads the results file; the memory for a long one is made ready
+    // meanwhile.
+    services.results.PrepareLoad();
     const TParkedRecords parked(TParkedRecords::DefaultDir());
     for (const QString &stranded : parked.Stranded())
         std::fprintf(stderr,

@@ -16,9 +16,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -46,6 +48,17 @@ void AdviseHugePages(char *data, qsizetype size)
     Q_UNUSED(data);
     Q_UNUSED(size);
 #endif
+}
+
+/// Room for a file of size bytes and a record more, so the lines added at exit do not move the
+/// whole text; its size is the file's.
+QByteArray RoomFor(qsizetype size)
+{
+    QByteArray text;
+    text.reserve(size + 256);
+    text.resize(size);
+    AdviseHugePages(text.data(), size);
+    return text;
 }
 
 bool Exists(const QByteArray &path)
@@ -250,12 +263,12 @@ bool TDiskFileSteps::Read(QByteArray &bytes)
         CloseKeepingErrno(fd);
         return false;
     }
-    // Room for a record more, so the lines added at exit do not move the whole text.
     const auto size = qsizetype(st.st_size);
-    QByteArray text;
-    text.reserve(size + 256);
-    text.resize(size);
-    AdviseHugePages(text.data(), size);
+    QByteArray text = m_room.valid() ? m_room.get() : QByteArray();
+    if (text.capacity() >= size + 256)
+        text.resize(size);
+    else
+        text = RoomFor(size);
     const qsizetype got = ReadUpTo(fd, text.data(), size);
     if (got < 0) {
         CloseKeepingErrno(fd);
@@ -277,6 +290,33 @@ bool TDiskFileSteps::Read(QByteArray &bytes)
     ::close(fd);
     bytes = std::move(text);
     return true;
+}
+
+void TDiskFileSteps::PrepareRead(const QString &path)
+{
+    // A short file's memory is ready at once; a thread would cost more than it saves.
+    constexpr off_t Long = off_t(1) << 20;
+    struct stat st;
+    if (m_room.valid() || ::stat(Native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || st.st_size < Long)
+        return;
+    // Fresh memory costs about as much to provide, page by page, as a read costs to fill it:
+    // here that is paid before the read, beside the caller's work.
+    try {
+        m_room = std::async(std::launch::async, [size = qsizetype(st.st_size)] {
+            try {
+                QByteArray text = RoomFor(size);
+                constexpr qsizetype Page = 4096;
+                for (qsizetype at = 0; at < size; at += Page)
+                    text.data()[at] = 0;
+                return text;
+            } catch (const std::bad_alloc &) {
+                return QByteArray();
+            }
+        });
+    } catch (const std::system_error &) {
+        // No thread to spare: the read makes its memory ready itself.
+    }
 }
 
 void TDiskFileSteps::RemoveStale(const QString &target)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <future>
 
 // The file-system steps of loading and safely saving the results file. A save holds the
 // folder's save lock from the load until the new file is in place, so two games ending together
@@ -49,6 +50,9 @@ public:
     virtual Opened Open(const QString &path) = 0;
     /// Reads the opened file whole into bytes and closes it.
     virtual bool Read(QByteArray &bytes) = 0;
+    /// Starts making the memory ready that the next Read takes path's bytes into, beside what
+    /// the caller does meanwhile; path itself is neither opened nor read.
+    virtual void PrepareRead(const QString &path) { Q_UNUSED(path); }
     /// Removes temporary files that earlier saves of target left behind and that provably
     /// belong to no live save; only under the lock.
     virtual void RemoveStale(const QString &target) = 0;
@@ -97,6 +101,7 @@ public:
     void Unlock() override;
     Opened Open(const QString &path) override;
     bool Read(QByteArray &bytes) override;
+    void PrepareRead(const QString &path) override;
     void RemoveStale(const QString &target) override;
     QString CreateTemp(const QString &target) override;
     bool Write(const QByteArray &bytes) override;
@@ -123,6 +128,7 @@ private:
 
     TDiskOptions m_options;
     TFolderLock m_lock;
+    std::future<QByteArray> m_room; ///< memory for the next Read, being made ready
     int m_readFd = -1;
     int m_fd = -1;
     bool m_unnamed = false; ///< m_fd has no name yet

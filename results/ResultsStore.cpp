@@ -28,6 +28,11 @@ QByteArray TResultsStore::LoadBytes() const
     return LoadFile(m_path, *m_steps, false);
 }
 
+void TResultsStore::PrepareLoad() const
+{
+    m_steps->PrepareRead(m_path);
+}
+
 void TResultsStore::Append(const QList<QByteArray> &record) const
 {
     if (m_parked)

@@ -33,6 +33,8 @@ public:
     TStrings Load() const;
     /// The file's bytes as read, for a list that finds their lines later. Throws as Load does.
     QByteArray LoadBytes() const;
+    /// Makes the memory ready for the next load, beside the caller's work; reads nothing.
+    void PrepareLoad() const;
     /// Adds record at the file's end (see AppendSummary), after the records parked for it.
     void Append(const QList<QByteArray> &record) const;
     /// Parks record for the next save of the file and returns the parked file's folder.

@@ -91,6 +91,8 @@ private slots:
     void recordIsWindows1252();
     void missingFileAtExitIsCreated();
     void missingFileAtStartUpRaisesOpenError();
+    void loadAfterPreparingReadsTheFileAsItIsThen_data();
+    void loadAfterPreparingReadsTheFileAsItIsThen();
     void fileThatCannotBeOpenedAtExitRaisesOpenError();
     void failedLoadLeavesTheLinesAsTheyWere();
     void lineFeedOnlyFileIsWrittenBackWithCrLf();
@@ -189,6 +191,35 @@ void TstResultsFile::missingFileAtStartUpRaisesOpenError()
         QCOMPARE(e.Message(), QStringLiteral("Cannot open file Res.zub"));
     }
     QVERIFY(!QFile::exists(File));
+}
+
+void TstResultsFile::loadAfterPreparingReadsTheFileAsItIsThen_data()
+{
+    QTest::addColumn<QByteArray>("prepared"); // what the file holds when its read is prepared
+    QTest::addColumn<QByteArray>("loaded"); // and when it is read
+    const QByteArray long_(3 << 20, 'x');
+    QTest::newRow("unchanged") << long_ << long_;
+    QTest::newRow("a record more") << long_ << long_ + Record("OLLE", 1, 2);
+    QTest::newRow("grown twice over") << long_ << long_ + long_ + Record("OLLE", 1, 2);
+    QTest::newRow("shorter") << long_ << Record("OLLE", 1, 2);
+    QTest::newRow("emptied") << long_ << QByteArray("");
+    QTest::newRow("missing, then long") << QByteArray() << long_;
+    QTest::newRow("short, then long") << Record("OLLE", 1, 2) << long_;
+}
+
+void TstResultsFile::loadAfterPreparingReadsTheFileAsItIsThen()
+{
+    QFETCH(QByteArray, prepared);
+    QFETCH(QByteArray, loaded);
+    if (!prepared.isNull())
+        WriteAll(File, prepared);
+    TDiskFileSteps disk;
+    disk.PrepareRead(File);
+    WriteAll(File, loaded);
+    QCOMPARE(LoadFile(File, disk, false), loaded);
+    // The memory is taken once: the next load reads into its own.
+    WriteAll(File, Record("LISA", 3, 4));
+    QCOMPARE(LoadFile(File, disk, false), Record("LISA", 3, 4));
 }
 
 void TstResultsFile::fileThatCannotBeOpenedAtExitRaisesOpenError()
