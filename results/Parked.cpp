@@ -128,7 +128,7 @@ TParkedRecords::TParkedRecords(QString dir)
 QString TParkedRecords::DefaultDir()
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative path is to be ignored, as the base directory specification says.
+    // A relative XDG_STATE_HOME is not valid, and is ignored like an unset one.
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");
     return base + QStringLiteral("/vovedad");

@@ -6,6 +6,7 @@
 #include "results/ResultsFile.h"
 #include "testing/ForwardingFileSteps.h"
 #include "tests/GameResultsFile.h"
+#include "tests/SignalHandlers.h"
 #include "tests/UiFixture.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -119,18 +120,6 @@ public:
 private:
     int m_signo;
 };
-
-/// Whether the process has its own handler for signo, as /proc tells.
-bool Catches(qint64 pid, int signo)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signo - 1)) & 1;
-    return false;
-}
 
 /// Whether the process pid, not a child of this one, has ended (or waits to be reaped).
 bool Ended(qint64 pid)

@@ -4,6 +4,7 @@
 #include "results/Errors.h"
 #include "results/FileSteps.h"
 #include "results/ResultsFile.h"
+#include "tests/SignalHandlers.h"
 
 #include <QtTest>
 
@@ -59,18 +60,6 @@ QByteArray Bytes(const QList<QByteArray> &record)
     for (const QByteArray &line : record)
         bytes += line + "\r\n";
     return bytes;
-}
-
-/// Whether the process has its own handler for signo, as /proc tells.
-bool Catches(qint64 pid, int signo)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signo - 1)) & 1;
-    return false;
 }
 
 QStringList Entries(const QString &folder)

@@ -5,6 +5,7 @@
 #include "results/ResultsFile.h"
 #include "results/Strings.h"
 #include "tests/GameResultsFile.h"
+#include "tests/SignalHandlers.h"
 #include "viewer/Chart.h"
 #include "viewer/Csv.h"
 #include "viewer/Records.h"
@@ -104,17 +105,6 @@ int PixelsOf(const QImage &image, const QColor &colour)
         for (int x = 0; x < image.width(); ++x)
             n += image.pixelColor(x, y).rgb() == colour.rgb();
     return n;
-}
-
-bool Catches(qint64 pid, int signo)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signo - 1)) & 1;
-    return false;
 }
 
 } // namespace
