@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/SdlSound.h"
 
+#include "sound/Mixer.h"
+#include "sound/PipeWireOutput.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
@@ -25,20 +28,22 @@
 // starts on that silence and is heard from its first sample.
 struct SdlDecodedSound
 {
-    std::vector<Uint8> samples; ///< the lead-in silence, then the file's samples
-    Mix_Chunk intact {}; ///< the file's samples alone
-    Mix_Chunk leadIn {}; ///< the same with the silence ahead
+    std::vector<std::int16_t> samples; ///< the lead-in silence, then the file's samples
+    TMixSound intact; ///< the file's samples alone
+    TMixSound leadIn; ///< the same with the silence ahead
 };
 
 // The one sound output of the process, shared by the service and every player so that it
 // closes only when the last of them is gone, whatever the order of destruction at exit.
 //
-// Files are decoded on SDL's silent driver, which opens at once, so that start-up never waits
-// for a sound server or for ALSA's probing of a machine without a sound card. The real output
-// is opened by a thread of its own at the first play, which is started as soon as it is open;
-// after RestAfter of silence the thread closes it again, so that nothing wakes to mix silence.
-// While that thread opens or closes the output (m_busy) no one else touches the mixer; every
-// other mixer call goes through here, under one lock.
+// Files are decoded by SDL2_mixer on SDL's silent driver, which opens at once, so that
+// start-up never waits for a sound server or for ALSA's probing of a machine without a sound
+// card. The sounds are mixed by a mixer of our own, which plays through PipeWire's own
+// protocol where PipeWire has a sound output, and otherwise through SDL (PulseAudio, ALSA, or
+// silently). The output is opened by a thread of its own at the first play, which is started
+// as soon as it is open; after RestAfter of silence the thread closes it again, so that nothing
+// wakes to mix silence. While that thread opens or closes the output (m_busy) no one else
+// touches SDL; every call goes through here, under one lock.
 class SdlAudioDevice
 {
 public:
@@ -64,52 +69,59 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    enum class Mixer
+    enum class Output
     {
         Closed,
-        Decoding, ///< open on the silent driver for decoding only
-        Output ///< open on the real output
+        Sdl, ///< SDL2_mixer open on SDL's output, our mixer hooked into it
+        PipeWire
     };
 
     SdlAudioDevice(std::chrono::milliseconds restAfter, const SdlSoundIdentity &identity);
     static bool OpenWith(const char *driver);
-    static void Fade(int channel, void *stream, int length, void *self);
+    static void MixRound(void *self, Uint8 *stream, int length);
     bool Settled() const { return !m_busy && !m_restNow; }
-    void Start(int channel, Mix_Chunk *chunk);
+    bool MixerOpen() const { return m_decoding || m_output == Output::Sdl; }
+    void Start(int channel, const TMixSound *sound);
     void Work();
     void OpenOutput(std::unique_lock<std::mutex> &lock);
     void CloseOutput(std::unique_lock<std::mutex> &lock);
-    void CloseMixer(std::unique_lock<std::mutex> &lock);
+    void CloseDecoder(std::unique_lock<std::mutex> &lock);
+    void Bury(std::unique_lock<std::mutex> &lock);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    Mixer m_mixer = Mixer::Closed;
+    Output m_output = Output::Closed;
+    bool m_decoding = false; ///< SDL2_mixer open on the silent driver for decoding
     bool m_busy = false;
     bool m_restNow = false;
     bool m_leaving = false;
-    bool m_silentOnly = false; ///< the real output failed once: the silent driver from then on
+    bool m_silentOnly = false; ///< no real output opened once: the silent driver from then on
     std::vector<std::pair<int, SdlDecodedSound *>> m_pending;
     std::map<int, std::string> m_errors;
     Clock::time_point m_quietSince = Clock::now();
     Clock::time_point m_lastLoad = Clock::now();
     const std::chrono::milliseconds m_restAfter;
+    const SdlSoundIdentity m_identity;
     std::vector<int> m_freeChannels;
     int m_channelCount = 0;
-    // Read by the mixing thread, which must never wait for the lock.
-    std::atomic<int> m_fadeFrames { 0 };
-    std::atomic<int> m_fadedFrames { 0 };
-    std::atomic<bool> m_raised { false }; ///< the mixing thread's priority, once per opening
+    TSoundMixer m_mix;
+    std::unique_ptr<TPipeWireOutput> m_pipewire;
+    // Freed while an output may still be mixing them: deleted once it is closed.
+    std::vector<SdlDecodedSound *> m_freed;
+    std::atomic<bool> m_raised { false }; ///< SDL's mixing thread's priority, once per opening
     std::thread m_worker;
 };
 
 namespace {
 
 constexpr int kFrequency = 22050;
-constexpr int kOutputChannels = 2;
+constexpr int kOutputChannels = TSoundMixer::Channels;
 constexpr int kFrameBytes = kOutputChannels * int(sizeof(Sint16));
 // 256 frames at 22,050 Hz mix every 11.6 ms: a click is heard about 6 ms later on average.
 constexpr int kBufferFrames = 256;
 constexpr int kChannelStep = 16;
+// More than any game opens sounds; each is a few bytes the mixer looks at every round.
+constexpr int kMaxChannels = 256;
 // What a fresh stream may lose, with room to spare: PulseAudio trims under a millisecond.
 constexpr int kLeadInFrames = kFrequency * 5 / 1000;
 // A few milliseconds are too short to hear as a fade and long enough to be no click.
@@ -121,14 +133,13 @@ constexpr int kTailFrames = 4 * kBufferFrames;
 constexpr std::chrono::milliseconds kDecodingLinger(250);
 
 // SDL raises a mixing thread of its own (nice -20, or what rtkit allows), but its PipeWire
-// driver mixes on the driver's loop thread, which it leaves at an ordinary priority beside
-// whatever else the computer runs. Ours gets what SDL's own would, or what the limits allow.
+// driver, which SDL may still fall back on, mixes on the driver's loop thread, which it leaves
+// at an ordinary priority. Ours gets what SDL's own would, or what the limits allow.
 void RaiseMixingThread()
 {
     if (SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL) != 0)
         SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
 }
-
 void DropAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
 
 // Without a sound card ALSA prints a screenful of its own errors while SDL probes it; our one
@@ -182,6 +193,8 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::Acquire(
 SdlAudioDevice::SdlAudioDevice(
     std::chrono::milliseconds restAfter, const SdlSoundIdentity &identity)
     : m_restAfter(restAfter)
+    , m_identity(identity)
+    , m_mix(kMaxChannels)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     Introduce(identity);
@@ -223,34 +236,24 @@ SdlAudioDevice::~SdlAudioDevice()
     m_changed.notify_all();
     m_worker.join();
     // Every player is gone, so nothing plays any more.
-    if (m_mixer != Mixer::Closed) {
+    m_pipewire.reset();
+    if (MixerOpen()) {
+        Mix_HookMusic(nullptr, nullptr);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    for (SdlDecodedSound *sound : m_freed)
+        delete sound;
 }
 
-// On the mixing thread, after each round: its priority raised at the first, and a
-// raised-cosine fade to silence once asked for.
-void SdlAudioDevice::Fade(int, void *stream, int length, void *self)
+// On SDL's mixing thread, as SDL2_mixer's music: the whole round is ours, its channels idle.
+void SdlAudioDevice::MixRound(void *self, Uint8 *stream, int length)
 {
     auto *device = static_cast<SdlAudioDevice *>(self);
     if (!device->m_raised.exchange(true))
         RaiseMixingThread();
-    const int total = device->m_fadeFrames.load();
-    if (total == 0)
-        return;
-    auto *samples = static_cast<Sint16 *>(stream);
-    const int frames = length / kFrameBytes;
-    int done = device->m_fadedFrames.load();
-    for (int frame = 0; frame < frames; ++frame, ++done) {
-        const double gain
-            = done >= total ? 0.0 : 0.5 * (1.0 + std::cos(std::numbers::pi * done / total));
-        for (int c = 0; c < kOutputChannels; ++c) {
-            Sint16 &sample = samples[frame * kOutputChannels + c];
-            sample = Sint16(std::lround(sample * gain));
-        }
-    }
-    device->m_fadedFrames.store(done);
+    device->m_mix.Render(
+        reinterpret_cast<std::int16_t *>(stream), std::size_t(length / kFrameBytes));
 }
 
 void SdlAudioDevice::Work()
@@ -260,27 +263,32 @@ void SdlAudioDevice::Work()
     std::unique_lock lock(m_mutex);
     for (;;) {
         const Clock::time_point now = Clock::now();
-        if (m_mixer == Mixer::Output && Mix_Playing(-1) > 0)
+        if (m_output != Output::Closed && m_mix.AnyPlaying())
             m_quietSince = now;
         if (m_restNow) {
             // A sound asked for since then opens the output again afterwards.
-            if (m_mixer == Mixer::Output)
+            if (m_output != Output::Closed)
                 CloseOutput(lock);
-            else if (m_mixer == Mixer::Decoding)
-                CloseMixer(lock);
+            if (m_decoding)
+                CloseDecoder(lock);
             m_restNow = false;
             m_changed.notify_all();
         } else if (m_leaving) {
             return;
-        } else if (!m_pending.empty() && m_mixer != Mixer::Output) {
-            OpenOutput(lock);
-        } else if (m_mixer == Mixer::Output && now - m_quietSince >= m_restAfter) {
+        } else if (m_pipewire && m_pipewire->Broken()) {
+            // The server went away: what played is lost, the next sound opens whatever is there.
             CloseOutput(lock);
-        } else if (m_mixer == Mixer::Decoding && now - m_lastLoad >= kDecodingLinger) {
-            CloseMixer(lock);
-        } else if (m_mixer == Mixer::Output) {
-            m_changed.wait_for(lock, period);
-        } else if (m_mixer == Mixer::Decoding) {
+        } else if (!m_pending.empty() && m_output == Output::Closed) {
+            OpenOutput(lock);
+        } else if (m_output != Output::Closed && now - m_quietSince >= m_restAfter) {
+            CloseOutput(lock);
+        } else if (m_decoding && now - m_lastLoad >= kDecodingLinger) {
+            CloseDecoder(lock);
+        } else if (m_output != Output::Closed) {
+            m_changed.wait_for(lock,
+                m_decoding ? std::min<Clock::duration>(period, m_lastLoad + kDecodingLinger - now)
+                           : Clock::duration(period));
+        } else if (m_decoding) {
             m_changed.wait_until(lock, m_lastLoad + kDecodingLinger);
         } else {
             m_changed.wait(lock);
@@ -292,13 +300,20 @@ void SdlAudioDevice::Work()
 void SdlAudioDevice::OpenOutput(std::unique_lock<std::mutex> &lock)
 {
     m_busy = true;
-    const Mixer was = m_mixer;
+    const bool decoding = m_decoding;
     lock.unlock();
-    if (was == Mixer::Decoding) {
+    // SDL plays through one driver at a time: the silent one that decoded goes first.
+    if (decoding) {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    bool opened = !m_silentOnly && OpenWith(nullptr);
+    m_mix.ClearFade();
+    m_raised = false;
+    std::unique_ptr<TPipeWireOutput> pipewire;
+    std::string why;
+    if (!m_silentOnly && TPipeWireOutput::Wanted())
+        pipewire = TPipeWireOutput::Open(m_mix, m_identity, kFrequency, kBufferFrames, why);
+    bool opened = pipewire || (!m_silentOnly && OpenWith(nullptr));
     std::string error;
     if (!opened) {
         opened = OpenWith("dummy");
@@ -313,18 +328,13 @@ void SdlAudioDevice::OpenOutput(std::unique_lock<std::mutex> &lock)
             }
         }
     }
-    if (opened) {
-        m_fadeFrames = 0;
-        m_fadedFrames = 0;
-        m_raised = false;
-        Mix_RegisterEffect(MIX_CHANNEL_POST, &SdlAudioDevice::Fade, nullptr, this);
-    }
+    if (opened && !pipewire)
+        Mix_HookMusic(&SdlAudioDevice::MixRound, this);
     lock.lock();
     m_busy = false;
-    m_mixer = opened ? Mixer::Output : Mixer::Closed;
-    // Channels taken while the output was opening.
-    if (opened)
-        Mix_AllocateChannels(std::max(m_channelCount, 1));
+    m_decoding = false;
+    m_pipewire = std::move(pipewire);
+    m_output = !opened ? Output::Closed : m_pipewire ? Output::PipeWire : Output::Sdl;
     for (const auto &[channel, sound] : m_pending) {
         if (opened)
             Start(channel, &sound->leadIn);
@@ -339,28 +349,35 @@ void SdlAudioDevice::OpenOutput(std::unique_lock<std::mutex> &lock)
 // With the lock held; a sound still playing fades out, and the output closes without the lock.
 void SdlAudioDevice::CloseOutput(std::unique_lock<std::mutex> &lock)
 {
-    const bool sounding = Mix_Playing(-1) > 0;
+    const bool sounding = m_mix.AnyPlaying() && !(m_pipewire && m_pipewire->Broken());
     m_busy = true;
+    const Output output = m_output;
+    std::unique_ptr<TPipeWireOutput> pipewire = std::move(m_pipewire);
     lock.unlock();
     if (sounding) {
-        m_fadedFrames = 0;
-        m_fadeFrames = kFadeFrames;
+        m_mix.FadeOut(kFadeFrames);
         // The silent driver and a server both mix in real time; a stalled one is not waited for.
         const auto deadline = Clock::now() + std::chrono::milliseconds(500);
-        while (m_fadedFrames.load() < kFadeFrames + kTailFrames && Clock::now() < deadline)
+        while (m_mix.FadedFrames() < kFadeFrames + kTailFrames && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_mix.HaltAll();
+    if (output == Output::Sdl) {
+        Mix_HookMusic(nullptr, nullptr);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    pipewire.reset();
+    m_mix.ClearFade();
     lock.lock();
     m_busy = false;
-    m_mixer = Mixer::Closed;
+    m_output = Output::Closed;
+    Bury(lock);
     m_changed.notify_all();
 }
 
 // With the lock held: the silent driver the files were decoded on.
-void SdlAudioDevice::CloseMixer(std::unique_lock<std::mutex> &lock)
+void SdlAudioDevice::CloseDecoder(std::unique_lock<std::mutex> &lock)
 {
     m_busy = true;
     lock.unlock();
@@ -368,28 +385,35 @@ void SdlAudioDevice::CloseMixer(std::unique_lock<std::mutex> &lock)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     lock.lock();
     m_busy = false;
-    m_mixer = Mixer::Closed;
+    m_decoding = false;
     m_changed.notify_all();
 }
 
+// With the lock held and no output mixing: the sounds freed while one was.
+void SdlAudioDevice::Bury(std::unique_lock<std::mutex> &)
+{
+    for (SdlDecodedSound *sound : m_freed)
+        delete sound;
+    m_freed.clear();
+}
+
 // With the lock held, the output open.
-void SdlAudioDevice::Start(int channel, Mix_Chunk *chunk)
+void SdlAudioDevice::Start(int channel, const TMixSound *sound)
 {
     m_quietSince = Clock::now();
-    if (Mix_PlayChannel(channel, chunk, 0) < 0)
-        m_errors[channel] = SDL_GetError();
+    m_mix.Start(channel, sound);
 }
 
 SdlDecodedSound *SdlAudioDevice::Load(const std::string &fileName, std::string &error)
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return Settled(); });
-    if (m_mixer == Mixer::Closed) {
+    if (!MixerOpen()) {
         if (!OpenWith("dummy")) {
             error = SDL_GetError();
             return nullptr;
         }
-        m_mixer = Mixer::Decoding;
+        m_decoding = true;
     }
     m_lastLoad = Clock::now();
     m_changed.notify_all();
@@ -407,11 +431,12 @@ SdlDecodedSound *SdlAudioDevice::Load(const std::string &fileName, std::string &
     if (!chunk)
         return nullptr;
     auto *sound = new SdlDecodedSound;
-    const std::size_t lead = std::size_t(kLeadInFrames) * kFrameBytes;
-    sound->samples.assign(lead + chunk->alen, 0);
-    std::memcpy(sound->samples.data() + lead, chunk->abuf, chunk->alen);
-    sound->intact = { 0, sound->samples.data() + lead, chunk->alen, chunk->volume };
-    sound->leadIn = { 0, sound->samples.data(), Uint32(lead + chunk->alen), chunk->volume };
+    const std::size_t lead = std::size_t(kLeadInFrames) * kOutputChannels;
+    const std::size_t frames = chunk->alen / kFrameBytes;
+    sound->samples.assign(lead + frames * kOutputChannels, 0);
+    std::memcpy(sound->samples.data() + lead, chunk->abuf, frames * kFrameBytes);
+    sound->intact = { sound->samples.data() + lead, frames };
+    sound->leadIn = { sound->samples.data(), kLeadInFrames + frames };
     Mix_FreeChunk(chunk);
     return sound;
 }
@@ -420,7 +445,10 @@ void SdlAudioDevice::Free(SdlDecodedSound *sound)
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return Settled(); });
-    delete sound;
+    if (m_output == Output::Closed)
+        delete sound;
+    else
+        m_freed.push_back(sound);
 }
 
 int SdlAudioDevice::TakeChannel()
@@ -428,9 +456,7 @@ int SdlAudioDevice::TakeChannel()
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return Settled(); });
     if (m_freeChannels.empty()) {
-        int grown = m_channelCount + kChannelStep;
-        if (m_mixer == Mixer::Output)
-            grown = Mix_AllocateChannels(grown);
+        const int grown = std::min(m_channelCount + kChannelStep, m_mix.ChannelCount());
         for (int channel = grown - 1; channel >= m_channelCount; --channel)
             m_freeChannels.push_back(channel);
         m_channelCount = std::max(m_channelCount, grown);
@@ -447,8 +473,7 @@ void SdlAudioDevice::ReleaseChannel(int channel)
     std::unique_lock lock(m_mutex);
     // A rest under way fades the sound out; it is not cut short here.
     m_changed.wait(lock, [this] { return Settled(); });
-    if (m_mixer == Mixer::Output)
-        Mix_HaltChannel(channel);
+    m_mix.Halt(channel);
     std::erase_if(m_pending, [channel](const auto &p) { return p.first == channel; });
     m_errors.erase(channel);
     m_freeChannels.push_back(channel);
@@ -459,8 +484,9 @@ void SdlAudioDevice::Play(int channel, SdlDecodedSound *sound)
     {
         std::lock_guard lock(m_mutex);
         m_errors.erase(channel);
-        if (m_mixer == Mixer::Output && Settled()) {
-            if (Mix_Playing(channel) == 0 || Mix_GetChunk(channel) != &sound->intact)
+        if (m_output != Output::Closed && Settled()) {
+            if (!m_mix.IsPlaying(channel, &sound->intact)
+                && !m_mix.IsPlaying(channel, &sound->leadIn))
                 Start(channel, &sound->intact);
             return;
         }
@@ -478,10 +504,9 @@ bool SdlAudioDevice::IsPlaying(int channel, const SdlDecodedSound *sound)
     for (const auto &[pendingChannel, pendingSound] : m_pending)
         if (pendingChannel == channel && pendingSound == sound)
             return true;
-    if (m_mixer != Mixer::Output || !Settled() || Mix_Playing(channel) == 0)
+    if (m_output == Output::Closed || !Settled())
         return false;
-    const Mix_Chunk *chunk = Mix_GetChunk(channel);
-    return chunk == &sound->intact || chunk == &sound->leadIn;
+    return m_mix.IsPlaying(channel, &sound->intact) || m_mix.IsPlaying(channel, &sound->leadIn);
 }
 
 std::string SdlAudioDevice::PlayError(int channel)
@@ -497,7 +522,7 @@ void SdlAudioDevice::Rest()
         std::lock_guard lock(m_mutex);
         // A sound asked for and not started yet is not started any more.
         m_pending.clear();
-        if (m_mixer == Mixer::Closed)
+        if (m_output == Output::Closed && !m_decoding)
             return;
         m_restNow = true;
     }
@@ -507,7 +532,7 @@ void SdlAudioDevice::Rest()
 bool SdlAudioDevice::IsOpen()
 {
     std::lock_guard lock(m_mutex);
-    return m_mixer == Mixer::Output;
+    return m_output != Output::Closed;
 }
 
 SdlSoundService::SdlSoundService(std::chrono::milliseconds restAfter, SdlSoundIdentity identity)
@@ -556,7 +581,7 @@ std::unique_ptr<ISoundPlayer> SdlSoundService::Open(const std::string &fileName)
     SdlDecodedSound *sound = m_device->Load(fileName, why);
     if (!sound)
         FailToOpen(fileName, "not a playable wave file (" + why + ")");
-    if (sound->intact.alen == 0) {
+    if (sound->intact.frameCount == 0) {
         m_device->Free(sound);
         FailToOpen(fileName, "the file holds no sound");
     }
