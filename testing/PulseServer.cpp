@@ -3,12 +3,13 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
-#include <cstring>
 
 namespace {
 
@@ -94,50 +95,32 @@ QByteArray TPulseServer::Tool(const QString &program, const QStringList &argumen
     return tool.readAllStandardOutput();
 }
 
-TPulseServer::Recording::Recording(const TPulseServer &server)
-    : m_file(server.m_dir.filePath(QStringLiteral("monitor.raw")))
+void TPulseServer::ServeThisProcess() const
 {
-    QFile::remove(m_file);
-    // Into a file, so that no pipe fills while the test is busy elsewhere.
-    m_parec.setStandardOutputFile(m_file);
-    m_parec.setProcessEnvironment(ClientEnvironment(server.Socket()));
-    m_parec.start(QStringLiteral("parec"),
-        { QStringLiteral("--device=null.monitor"), QStringLiteral("--raw"),
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(Socket()));
+    // No PipeWire server is reached by accident.
+    qputenv("PIPEWIRE_RUNTIME_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("none"))));
+}
+
+std::unique_ptr<TMonitorRecording> TPulseServer::Record() const
+{
+    return std::make_unique<TMonitorRecording>(QStringLiteral("parec"),
+        QStringList { QStringLiteral("--device=null.monitor"), QStringLiteral("--raw"),
             QStringLiteral("--format=s16le"), QStringLiteral("--rate=22050"),
-            QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=5") });
-    m_parec.waitForStarted(5000);
-    // An idle null sink may take a while to hand its monitor the first samples.
-    WaitForMore(1);
+            QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=5") },
+        ClientEnvironment(Socket()), m_dir.filePath(QStringLiteral("monitor.raw")));
 }
 
-// Waits until the recording has grown by bytes, as it does in real time once it runs.
-void TPulseServer::Recording::WaitForMore(qint64 bytes)
+QList<QVariantMap> TPulseServer::PlaybackStreams() const
 {
-    const qint64 start = QFileInfo(m_file).size();
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired() && QFileInfo(m_file).size() < start + bytes)
-        QThread::msleep(10);
-}
-
-TPulseServer::Recording::~Recording()
-{
-    if (m_parec.state() != QProcess::NotRunning) {
-        m_parec.kill();
-        m_parec.waitForFinished(5000);
-    }
-}
-
-std::vector<qint16> TPulseServer::Recording::Stop()
-{
-    // Everything up to now is in the file once 100 ms more have followed it.
-    WaitForMore(22050 * 4 / 10);
-    ::kill(pid_t(m_parec.processId()), SIGINT);
-    m_parec.waitForFinished(5000);
-    QFile file(m_file);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    std::vector<qint16> samples(std::size_t(bytes.size()) / sizeof(qint16));
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(qint16));
-    return samples;
+    QList<QVariantMap> streams;
+    const QJsonArray inputs
+        = QJsonDocument::fromJson(Tool(QStringLiteral("pactl"),
+                                      { QStringLiteral("--format=json"), QStringLiteral("list"),
+                                          QStringLiteral("sink-inputs") }))
+              .array();
+    for (const QJsonValue &input : inputs)
+        streams.append(input[QStringLiteral("properties")].toObject().toVariantMap());
+    return streams;
 }
