@@ -297,10 +297,9 @@ void TstSoundServer::theMixerListsTheGameByNameWithItsIconAsAGame()
     // PipeWire's documentation names its roles capitalised ("Game"); a native output may too.
     const QString role = property("media.role");
     QCOMPARE(server == u"pipewire"_s ? role.toLower() : role, u"game"_s);
-    // QEXPECT_FAIL's data tag does not reach a global data row: the row is tested here.
-    if (server == u"pipewire"_s)
-        QEXPECT_FAIL("", "SDL's own PipeWire driver names no icon", Continue);
-    QCOMPARE(property("application.icon_name"), u"org.example.vovedad"_s);
+    // PipeWire's own name for the key; its PulseAudio service shows it as PulseAudio's.
+    QCOMPARE(property(server == u"pipewire"_s ? "application.icon-name" : "application.icon_name"),
+        u"org.example.vovedad"_s);
 }
 
 QTEST_GUILESS_MAIN(TstSoundServer)
