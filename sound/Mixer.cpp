@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 TSoundMixer::TSoundMixer(int channelCount)
     : m_channelCount(std::max(channelCount, 0))
@@ -15,8 +16,8 @@ void TSoundMixer::Start(int channel, const TMixSound *sound)
     if (channel < 0 || channel >= m_channelCount)
         return;
     Channel &c = m_channels[channel];
-    c.sound.store(sound, std::memory_order_release);
-    c.asked.store(++m_requests, std::memory_order_release);
+    c.sound.store(sound, std::memory_order_seq_cst);
+    c.asked.store(++m_requests, std::memory_order_seq_cst);
 }
 
 void TSoundMixer::Halt(int channel)
@@ -59,15 +60,25 @@ void TSoundMixer::ClearFade()
     m_fadedFrames.store(0);
 }
 
+void TSoundMixer::WaitOutOfRender() const
+{
+    const std::uint64_t renders = m_renders.load();
+    if (renders % 2 == 0)
+        return;
+    while (m_renders.load() == renders)
+        std::this_thread::yield();
+}
+
 void TSoundMixer::Render(std::int16_t *out, std::size_t frames)
 {
+    m_renders.fetch_add(1);
     std::fill(out, out + frames * Channels, std::int16_t(0));
     for (int index = 0; index < m_channelCount; ++index) {
         Channel &c = m_channels[index];
-        const std::uint64_t asked = c.asked.load(std::memory_order_acquire);
+        const std::uint64_t asked = c.asked.load();
         if (asked != c.taken) {
             c.taken = asked;
-            c.playing = c.sound.load(std::memory_order_acquire);
+            c.playing = c.sound.load();
             c.position = 0;
             if (!c.playing)
                 c.finished.store(asked, std::memory_order_release);
@@ -87,8 +98,10 @@ void TSoundMixer::Render(std::int16_t *out, std::size_t frames)
     }
 
     const int total = m_fadeFrames.load();
-    if (total == 0)
+    if (total == 0) {
+        m_renders.fetch_add(1);
         return;
+    }
     int done = m_fadedFrames.load();
     for (std::size_t frame = 0; frame < frames; ++frame, ++done) {
         // A raised cosine: no corner at its start, none at its end.
@@ -100,4 +113,5 @@ void TSoundMixer::Render(std::int16_t *out, std::size_t frames)
         }
     }
     m_fadedFrames.store(done);
+    m_renders.fetch_add(1);
 }

@@ -45,6 +45,9 @@ public:
 
     /// On the mixing thread: the next frames of every playing channel, summed and clipped.
     void Render(std::int16_t *out, std::size_t frames);
+    /// Returns once no Render begun before this call is still running: what was halted before
+    /// may be freed then, whether or not the output still mixes.
+    void WaitOutOfRender() const;
 
 private:
     // What the controlling thread asks is published with `asked` last; the mixing thread
@@ -64,6 +67,9 @@ private:
     std::unique_ptr<Channel[]> m_channels;
     std::atomic<int> m_fadeFrames { 0 };
     std::atomic<int> m_fadedFrames { 0 };
+    // Odd while Render runs. With `asked` it is read and written in one order for all threads,
+    // so a Render that begins after a halt was published sees it.
+    std::atomic<std::uint64_t> m_renders { 0 };
     // Requests are counted from here so that a fresh count never equals an old `finished`.
     std::uint64_t m_requests = 0;
 };

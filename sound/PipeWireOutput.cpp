@@ -313,3 +313,17 @@ bool TPipeWireOutput::Broken() const
 {
     return m_connection->broken.load();
 }
+
+void TPipeWireOutput::Rest()
+{
+    pw_thread_loop_lock(m_connection->loop);
+    pw_stream_set_active(m_connection->stream, false);
+    pw_thread_loop_unlock(m_connection->loop);
+}
+
+void TPipeWireOutput::Resume()
+{
+    pw_thread_loop_lock(m_connection->loop);
+    pw_stream_set_active(m_connection->stream, true);
+    pw_thread_loop_unlock(m_connection->loop);
+}

@@ -31,6 +31,11 @@ public:
 
     /// The server went away or refused the stream: nothing plays any more until it reopens.
     bool Broken() const;
+    /// Takes the stream out of the server's processing and back in. A stream at rest costs the
+    /// server and the game no wake-up, and keeps its links to the sink, so it is heard again
+    /// within a cycle, where a new stream waits for the session manager to link it.
+    void Rest();
+    void Resume();
 
     struct Connection;
 

@@ -84,9 +84,8 @@ private:
     void Start(int channel, const TMixSound *sound);
     void Work();
     void OpenOutput(std::unique_lock<std::mutex> &lock);
-    void CloseOutput(std::unique_lock<std::mutex> &lock);
+    void CloseOutput(std::unique_lock<std::mutex> &lock, bool forGood);
     void CloseDecoder(std::unique_lock<std::mutex> &lock);
-    void Bury(std::unique_lock<std::mutex> &lock);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -105,9 +104,8 @@ private:
     std::vector<int> m_freeChannels;
     int m_channelCount = 0;
     TSoundMixer m_mix;
+    /// Open, or at rest while m_output is Closed, to be resumed by the next sound.
     std::unique_ptr<TPipeWireOutput> m_pipewire;
-    // Freed while an output may still be mixing them: deleted once it is closed.
-    std::vector<SdlDecodedSound *> m_freed;
     std::atomic<bool> m_raised { false }; ///< SDL's mixing thread's priority, once per opening
     std::thread m_worker;
 };
@@ -242,8 +240,6 @@ SdlAudioDevice::~SdlAudioDevice()
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    for (SdlDecodedSound *sound : m_freed)
-        delete sound;
 }
 
 // On SDL's mixing thread, as SDL2_mixer's music: the whole round is ours, its channels idle.
@@ -267,8 +263,8 @@ void SdlAudioDevice::Work()
             m_quietSince = now;
         if (m_restNow) {
             // A sound asked for since then opens the output again afterwards.
-            if (m_output != Output::Closed)
-                CloseOutput(lock);
+            if (m_output != Output::Closed || m_pipewire)
+                CloseOutput(lock, true);
             if (m_decoding)
                 CloseDecoder(lock);
             m_restNow = false;
@@ -277,11 +273,11 @@ void SdlAudioDevice::Work()
             return;
         } else if (m_pipewire && m_pipewire->Broken()) {
             // The server went away: what played is lost, the next sound opens whatever is there.
-            CloseOutput(lock);
+            CloseOutput(lock, true);
         } else if (!m_pending.empty() && m_output == Output::Closed) {
             OpenOutput(lock);
         } else if (m_output != Output::Closed && now - m_quietSince >= m_restAfter) {
-            CloseOutput(lock);
+            CloseOutput(lock, false);
         } else if (m_decoding && now - m_lastLoad >= kDecodingLinger) {
             CloseDecoder(lock);
         } else if (m_output != Output::Closed) {
@@ -301,6 +297,7 @@ void SdlAudioDevice::OpenOutput(std::unique_lock<std::mutex> &lock)
 {
     m_busy = true;
     const bool decoding = m_decoding;
+    std::unique_ptr<TPipeWireOutput> pipewire = std::move(m_pipewire);
     lock.unlock();
     // SDL plays through one driver at a time: the silent one that decoded goes first.
     if (decoding) {
@@ -309,9 +306,11 @@ void SdlAudioDevice::OpenOutput(std::unique_lock<std::mutex> &lock)
     }
     m_mix.ClearFade();
     m_raised = false;
-    std::unique_ptr<TPipeWireOutput> pipewire;
+    const bool resumed = pipewire != nullptr;
+    if (resumed)
+        pipewire->Resume();
     std::string why;
-    if (!m_silentOnly && TPipeWireOutput::Wanted())
+    if (!pipewire && !m_silentOnly && TPipeWireOutput::Wanted())
         pipewire = TPipeWireOutput::Open(m_mix, m_identity, kFrequency, kBufferFrames, why);
     bool opened = pipewire || (!m_silentOnly && OpenWith(nullptr));
     std::string error;
@@ -336,8 +335,9 @@ void SdlAudioDevice::OpenOutput(std::unique_lock<std::mutex> &lock)
     m_pipewire = std::move(pipewire);
     m_output = !opened ? Output::Closed : m_pipewire ? Output::PipeWire : Output::Sdl;
     for (const auto &[channel, sound] : m_pending) {
+        // A stream taken up again is heard from its first frame; a new one may be trimmed.
         if (opened)
-            Start(channel, &sound->leadIn);
+            Start(channel, resumed ? &sound->intact : &sound->leadIn);
         else
             m_errors[channel] = error;
     }
@@ -347,9 +347,12 @@ void SdlAudioDevice::OpenOutput(std::unique_lock<std::mutex> &lock)
 }
 
 // With the lock held; a sound still playing fades out, and the output closes without the lock.
-void SdlAudioDevice::CloseOutput(std::unique_lock<std::mutex> &lock)
+// A PipeWire stream closes only forGood (the game ends, the server went away); otherwise it
+// rests, to be resumed by the next sound.
+void SdlAudioDevice::CloseOutput(std::unique_lock<std::mutex> &lock, bool forGood)
 {
-    const bool sounding = m_mix.AnyPlaying() && !(m_pipewire && m_pipewire->Broken());
+    const bool broken = m_pipewire && m_pipewire->Broken();
+    const bool sounding = m_output != Output::Closed && m_mix.AnyPlaying() && !broken;
     m_busy = true;
     const Output output = m_output;
     std::unique_ptr<TPipeWireOutput> pipewire = std::move(m_pipewire);
@@ -367,12 +370,15 @@ void SdlAudioDevice::CloseOutput(std::unique_lock<std::mutex> &lock)
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    pipewire.reset();
+    if (pipewire && !forGood && !broken)
+        pipewire->Rest();
+    else
+        pipewire.reset();
     m_mix.ClearFade();
     lock.lock();
     m_busy = false;
     m_output = Output::Closed;
-    Bury(lock);
+    m_pipewire = std::move(pipewire);
     m_changed.notify_all();
 }
 
@@ -387,14 +393,6 @@ void SdlAudioDevice::CloseDecoder(std::unique_lock<std::mutex> &lock)
     m_busy = false;
     m_decoding = false;
     m_changed.notify_all();
-}
-
-// With the lock held and no output mixing: the sounds freed while one was.
-void SdlAudioDevice::Bury(std::unique_lock<std::mutex> &)
-{
-    for (SdlDecodedSound *sound : m_freed)
-        delete sound;
-    m_freed.clear();
 }
 
 // With the lock held, the output open.
@@ -445,10 +443,9 @@ void SdlAudioDevice::Free(SdlDecodedSound *sound)
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return Settled(); });
-    if (m_output == Output::Closed)
-        delete sound;
-    else
-        m_freed.push_back(sound);
+    // Its channel was halted first; a round that began before may still be reading it.
+    m_mix.WaitOutOfRender();
+    delete sound;
 }
 
 int SdlAudioDevice::TakeChannel()
@@ -522,7 +519,7 @@ void SdlAudioDevice::Rest()
         std::lock_guard lock(m_mutex);
         // A sound asked for and not started yet is not started any more.
         m_pending.clear();
-        if (m_output == Output::Closed && !m_decoding)
+        if (m_output == Output::Closed && !m_decoding && !m_pipewire)
             return;
         m_restNow = true;
     }

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +54,7 @@ private slots:
     void soundsOnTwoChannelsAreAddedAndClipped();
     void startingAgainPlaysFromTheFirstFrameAndHaltIsSilentAtOnce();
     void theFadeFallsSmoothlyToSilenceAndIsClearedForTheNextOpening();
+    void aHaltedSoundIsFreedWhileTheOutputMixesWithoutBeingRead();
 };
 
 void TstMixer::aSoundPlaysWholeAcrossRoundsOfAnySizeThenSilence_data()
@@ -148,6 +152,36 @@ void TstMixer::theFadeFallsSmoothlyToSilenceAndIsClearedForTheNextOpening()
     mixer.ClearFade();
     mixer.Start(0, &steady.sound);
     QCOMPARE(Left(Render(mixer, 1)).front(), std::int16_t(20000));
+}
+
+// The game frees a sound while the server's thread goes on mixing; under the address
+// sanitizer a round still reading the freed samples is caught.
+void TstMixer::aHaltedSoundIsFreedWhileTheOutputMixesWithoutBeingRead()
+{
+    TSoundMixer mixer(2);
+    std::atomic<bool> stop { false };
+    std::atomic<long> rounds { 0 };
+    std::thread output([&] {
+        std::vector<std::int16_t> out(2 * 4096);
+        while (!stop.load()) {
+            mixer.Render(out.data(), 4096);
+            ++rounds;
+        }
+    });
+    for (int i = 0; i < 3000; ++i) {
+        auto samples = std::make_unique<Samples>(8192, std::int16_t(i % 100 + 1));
+        mixer.Start(i % 2, &samples->sound);
+        const long seen = rounds.load();
+        while (rounds.load() == seen && i % 7 == 0)
+            std::this_thread::yield();
+        mixer.Halt(i % 2);
+        mixer.WaitOutOfRender();
+        samples.reset();
+    }
+    stop = true;
+    output.join();
+    QVERIFY(rounds.load() > 0);
+    QVERIFY(!mixer.AnyPlaying());
 }
 
 QTEST_APPLESS_MAIN(TstMixer)

@@ -91,6 +91,7 @@ private slots:
     void cleanupTestCase();
 
     void aSoundCutShortByTheEndFadesOutWithoutAStep();
+    void theFirstSoundAfterARestIsHeardFromItsFirstSample_data();
     void theFirstSoundAfterARestIsHeardFromItsFirstSample();
     void playReturnsAtOnceWhileTheOutputOpens();
     void theFirstSoundIsHeardSoonAfterThePlay();
@@ -187,17 +188,30 @@ void TstSoundServer::aSoundCutShortByTheEndFadesOutWithoutAStep()
         qPrintable(u"a step of %1 at the end; the file's largest is %2"_s.arg(atTheEnd).arg(own)));
 }
 
+void TstSoundServer::theFirstSoundAfterARestIsHeardFromItsFirstSample_data()
+{
+    QTest::addColumn<bool>("bySilence");
+    // The output closed, as when the game ends; or resting after a silence, as after a child's
+    // pause between two answers (PipeWire's stream is then resumed, not made anew).
+    QTest::newRow("rested") << false;
+    QTest::newRow("silence") << true;
+}
+
 void TstSoundServer::theFirstSoundAfterARestIsHeardFromItsFirstSample()
 {
+    QFETCH(bool, bySilence);
+    if (bySilence)
+        m_service = std::make_unique<SdlSoundService>(std::chrono::milliseconds(500),
+            SdlSoundIdentity { "Vovedad +", "org.example.vovedad", "Ljud" });
     const ToneShape shape = Tone(300);
     WriteFile(u"rätt.wav"_s, Wave(shape));
     const auto player = m_service->Open("rätt.wav");
-    // Opened once and rested, as after a child's pause between two answers.
     player->Play();
     QTRY_VERIFY_WITH_TIMEOUT(m_service->IsOpen(), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(!player->IsPlaying(), 3000);
-    m_service->Rest();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_service->IsOpen(), 3000);
+    if (!bySilence)
+        m_service->Rest();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->IsOpen(), 5000);
 
     const auto recording = m_server->Record();
     player->Play();
