@@ -424,6 +424,27 @@ int pw_stream_queue_buffer(pw_stream *stream, pw_buffer *buffer)
     return real(stream, buffer);
 }
 
+// A quiet stream rests, out of the server's processing, and resumes for the next sound: the
+// resumption is the opening a play waits for, and the rest no late round.
+int pw_stream_set_active(pw_stream *stream, bool active)
+{
+    static const auto real
+        = Real<decltype(&pw_stream_set_active)>("pw_stream_set_active", "libpipewire-0.3.so.0");
+    if (!stream || stream != ownStream.load())
+        return real(stream, active);
+    if (active) {
+        Opening();
+        pipewireRounds.last.store(0);
+        pipewireRounds.open.store(true);
+    }
+    const int result = real(stream, active);
+    if (!active) {
+        pipewireRounds.open.store(false);
+        pipewireRounds.sounding.store(false);
+    }
+    return result;
+}
+
 void pw_stream_destroy(pw_stream *stream)
 {
     static const auto real
