@@ -25,16 +25,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A whole desktop session (xsm or xfce4-session, openbox and the game) under the sanitizers on
-// a loaded machine sometimes starts its clients too late for the test's waits; it is the
-// session's timing that is tried there, not the game's memory, so those run in the plain build.
+// A whole desktop session (xsm or xfce4-session, openbox and the game) starts its clients
+// some times slower under the sanitizers on a loaded machine: the waits for its windows grow
+// with it, so the session's endings are tried on the sanitized game too.
 #if defined(__SANITIZE_ADDRESS__)
-#define SKIP_SESSION_UNDER_SANITIZERS()                                                            \
-    QSKIP("a desktop's session is tried in the build without sanitizers")
+constexpr int kSessionWaitMs = 60000;
 #else
-#define SKIP_SESSION_UNDER_SANITIZERS()                                                            \
-    do {                                                                                           \
-    } while (false)
+constexpr int kSessionWaitMs = 20000;
 #endif
 
 // Every way a game can end writes its record once: signals, the session manager's order to
@@ -398,7 +395,7 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 20000) {
+        while (clock.elapsed() < kSessionWaitMs) {
             const QByteArray ids = RunOn(display.name, "xdotool", { "search", "--name", name });
             if (!ids.isEmpty())
                 return ids.split('\n').first();
@@ -458,7 +455,7 @@ public:
         QElapsedTimer clock, sinceClick;
         clock.start();
         sinceClick.start();
-        while (clock.elapsed() < 20000) {
+        while (clock.elapsed() < kSessionWaitMs) {
             const QByteArray box = ErrorBoxOn(display.name);
             if (box.isEmpty() && clicked)
                 return true;
@@ -1157,7 +1154,6 @@ private slots:
 
     void xsmCheckpointLeavesTheGameAndItsShutdownWritesOneRecord()
     {
-        SKIP_SESSION_UNDER_SANITIZERS();
         if (QStandardPaths::findExecutable("xsm").isEmpty())
             QSKIP("no xsm (package x11-session-utils)");
         GameFolder folder;
@@ -1192,7 +1188,6 @@ private slots:
     void xfceCheckpointLeavesTheGameAndItsLogoutWritesOneRecord()
     {
         QFETCH(bool, byTheTool);
-        SKIP_SESSION_UNDER_SANITIZERS();
         SKIP_WITHOUT_XFCE_SESSION();
         GameFolder folder;
         XfceSession session(folder);
@@ -1227,7 +1222,6 @@ private slots:
 
     void xfceLogoutWhoseSaveFailsShowsTheBoxAndIsCancelled()
     {
-        SKIP_SESSION_UNDER_SANITIZERS();
         SKIP_WITHOUT_XFCE_SESSION();
         GameFolder folder;
         XfceSession session(folder);
@@ -1267,7 +1261,6 @@ private slots:
 
     void signalWhileTheErrorBoxIsOpenEndsTheGameAndParksItsRecord()
     {
-        SKIP_SESSION_UNDER_SANITIZERS();
         if (QStandardPaths::findExecutable("xsm").isEmpty())
             QSKIP("no xsm (package x11-session-utils)");
         GameFolder folder;
