@@ -181,7 +181,7 @@ bool TPipeWireOutput::Connection::WaitFor(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
-        // Whole seconds only, so the wait is cut into short ones.
+        // In whole seconds; every event of the loop's ends it sooner.
         pw_thread_loop_timed_wait(loop, 1);
     }
     return true;
@@ -238,8 +238,8 @@ std::unique_ptr<TPipeWireOutput> TPipeWireOutput::Open(TSoundMixer &mixer,
         return nullptr;
     }
     // The client configuration with real-time data threads, as a desktop's players use.
-    pw_properties *contextProperties = pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf",
-        PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", nullptr);
+    pw_properties *contextProperties
+        = pw_properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr);
     SetIfGiven(contextProperties, PW_KEY_APP_NAME, identity.appName);
     SetIfGiven(contextProperties, PW_KEY_APP_ICON_NAME, identity.iconName);
     c->context = pw_context_new(pw_thread_loop_get_loop(c->loop), contextProperties, 0);

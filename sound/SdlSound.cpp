@@ -101,8 +101,8 @@ private:
     Clock::time_point m_lastLoad = Clock::now();
     const std::chrono::milliseconds m_restAfter;
     const SdlSoundIdentity m_identity;
-    std::vector<int> m_freeChannels;
-    int m_channelCount = 0;
+    std::vector<int> m_freeChannels; ///< released, to be taken again
+    int m_channelCount = 0; ///< channels ever taken
     TSoundMixer m_mix;
     /// Open, or at rest while m_output is Closed, to be resumed by the next sound.
     std::unique_ptr<TPipeWireOutput> m_pipewire;
@@ -117,7 +117,6 @@ constexpr int kOutputChannels = TSoundMixer::Channels;
 constexpr int kFrameBytes = kOutputChannels * int(sizeof(Sint16));
 // 256 frames at 22,050 Hz mix every 11.6 ms: a click is heard about 6 ms later on average.
 constexpr int kBufferFrames = 256;
-constexpr int kChannelStep = 16;
 // More than any game opens sounds; each is a few bytes the mixer looks at every round.
 constexpr int kMaxChannels = 256;
 // What a fresh stream may lose, with room to spare: PulseAudio trims under a millisecond.
@@ -138,6 +137,7 @@ void RaiseMixingThread()
     if (SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL) != 0)
         SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
 }
+
 void DropAlsaMessage(const char *, int, const char *, int, const char *, ...) { }
 
 // Without a sound card ALSA prints a screenful of its own errors while SDL probes it; our one
@@ -450,16 +450,12 @@ void SdlAudioDevice::Free(SdlDecodedSound *sound)
 
 int SdlAudioDevice::TakeChannel()
 {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return Settled(); });
+    std::lock_guard lock(m_mutex);
     if (m_freeChannels.empty()) {
-        const int grown = std::min(m_channelCount + kChannelStep, m_mix.ChannelCount());
-        for (int channel = grown - 1; channel >= m_channelCount; --channel)
-            m_freeChannels.push_back(channel);
-        m_channelCount = std::max(m_channelCount, grown);
+        if (m_channelCount == m_mix.ChannelCount())
+            throw ESoundOpenError("Cannot open sound: no free mixer channel");
+        return m_channelCount++;
     }
-    if (m_freeChannels.empty())
-        throw ESoundOpenError("Cannot open sound: no free mixer channel");
     const int channel = m_freeChannels.back();
     m_freeChannels.pop_back();
     return channel;
