@@ -166,6 +166,18 @@ public:
         if (player != 0)
             handTo(player);
     }
+    /// A folder in the results file's place, which no save can replace: every save fails.
+    void blockResults()
+    {
+        QVERIFY(QFile::remove(resultsFile()));
+        QVERIFY(QDir().mkdir(resultsFile()));
+    }
+    /// Undoes blockResults, the old results back in place.
+    void unblockResults()
+    {
+        QVERIFY(QDir().rmdir(resultsFile()));
+        fill();
+    }
     /// Makes the game folder and the state folder the player's, who is to run the game.
     void handTo(uid_t uid)
     {
@@ -1235,9 +1247,7 @@ private slots:
 
         // A folder in the file's place; xfce4-session lets the game ask the player, so the box
         // says what failed, the player closes it, and the logout is called off.
-        const QString results = folder.resultsFile();
-        QVERIFY(QFile::remove(results));
-        QVERIFY(QDir().mkdir(results));
+        folder.blockResults();
         QVERIFY(session.call("Logout", { "boolean:false", "boolean:true" }));
         QVERIFY2(session.answerErrorBox(), "no error box, or it stayed");
         QThread::msleep(1500);
@@ -1246,8 +1256,7 @@ private slots:
 
         // Mended, the next logout ends the game with its one record; the session manager takes
         // one only once it is done with the one called off.
-        QVERIFY(QDir().rmdir(results));
-        folder.fill();
+        folder.unblockResults();
         QElapsedTimer clock;
         clock.start();
         while (
@@ -1274,9 +1283,7 @@ private slots:
             return;
 
         // A folder in the file's place, which no one can replace, then the close box's keys.
-        const QString results = folder.resultsFile();
-        QVERIFY(QFile::remove(results));
-        QVERIFY(QDir().mkdir(results));
+        folder.blockResults();
         QElapsedTimer clock;
         clock.start();
         QByteArray box;
@@ -1298,7 +1305,7 @@ private slots:
         QVERIFY2(WaitForEnd(pid, 10000), "the box held the game");
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(folder.parked().size(), 1);
-        QVERIFY(QFileInfo(results).isDir());
+        QVERIFY(QFileInfo(folder.resultsFile()).isDir());
     }
 
     void logoutWhoseSaveFailsParksOrAsksAndCancels_data()
@@ -1323,9 +1330,7 @@ private slots:
         QVERIFY(manager.serve([&] { return manager.registered && manager.saved; }));
         QVERIFY(manager.serve([&] { return Catches(game.processId(), SIGTERM); }));
         QVERIFY(display.waitForMainWindow());
-        const QString results = folder.resultsFile();
-        QVERIFY(QFile::remove(results));
-        QVERIFY(QDir().mkdir(results));
+        folder.blockResults();
 
         manager.saveYourself(
             SmSaveBoth, true, mayInteract ? SmInteractStyleErrors : SmInteractStyleNone);
@@ -1359,7 +1364,7 @@ private slots:
         QVERIFY(manager.cancelled);
         QCOMPARE(game.state(), QProcess::Running);
         QVERIFY(folder.parked().isEmpty());
-        QVERIFY(QFileInfo(results).isDir());
+        QVERIFY(QFileInfo(folder.resultsFile()).isDir());
         QCOMPARE(::kill(pid_t(game.processId()), SIGTERM), 0);
         QVERIFY(game.waitForFinished(10000));
         QCOMPARE(folder.parked().size(), 1);
